@@ -1,0 +1,21 @@
+// Conversions between the encodings the programs meet: UTF-16 (the wide Win32 API and the
+// annotator's text), UTF-8 (form descriptions, test output) and the system's ANSI code
+// page (the lister's registry names and values).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+// Unpaired surrogates become U+FFFD; everything else converts losslessly.
+std::string Utf16ToUtf8(std::u16string_view text);
+// Malformed sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// The system's ANSI code page. On Windows this asks the system; elsewhere it is
+// Windows-1252, the code page of a Western-European Windows.
+std::u16string AnsiToUnicode(std::string_view text);
+std::string UnicodeToAnsi(std::u16string_view text);
+
+}  // namespace vcl
