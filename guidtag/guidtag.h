@@ -77,7 +77,9 @@ Text<CharT> GuidTag(TextView<CharT> text) {
         if (version >= 1 && version <= 5) {
             tag += kKnownVersions[version];
         } else {
-            tag += "v" + std::to_string(version) + "!";
+            tag += 'v';
+            tag += std::to_string(version);
+            tag += '!';
         }
     }
     return Text<CharT>(tag.begin(), tag.end());

@@ -84,9 +84,11 @@ ensure_prefix() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
     wineserver -w >>"$log" 2>&1 </dev/null 9>&-
   fi
-  wineserver -p >>"$log" 2>&1 </dev/null 9>&-
-  # Starts the services and the desktop process with the log as their output.
-  wine cmd /c exit >>"$log" 2>&1 </dev/null 9>&-
+  # "wineserver -p" fails when a server already runs. Only a new server needs its
+  # services started, here, with the log as their output.
+  if wineserver -p >>"$log" 2>&1 </dev/null 9>&-; then
+    wine cmd /c exit >>"$log" 2>&1 </dev/null 9>&-
+  fi
 }
 
 stop_all() {

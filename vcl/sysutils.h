@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "vcl/exceptions.h"
 #include "vcl/unicode.h"
@@ -101,7 +102,10 @@ bool TryStrToInt(std::basic_string_view<CharT> text, std::int32_t& value) {
 // The conversion error for a text that is not an integer; the whole text is named.
 template <class CharT>
 EConvertError InvalidIntegerError(std::basic_string_view<CharT> text) {
-    return EConvertError(u"'" + detail::ToUnicode(text) + u"' is not a valid integer value");
+    std::u16string message = u"'";
+    message += detail::ToUnicode(text);
+    message += u"' is not a valid integer value";
+    return EConvertError(std::move(message));
 }
 
 // As TryStrToInt, but a failure throws EConvertError naming the whole, untrimmed text.

@@ -1,0 +1,57 @@
+#include "annotator/annotation_pass.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "guidtag/guidtag.h"
+
+namespace annotator {
+namespace {
+
+// BeginUpdate now, EndUpdate however the scope is left.
+class UpdateGuard {
+public:
+    explicit UpdateGuard(vcl::TStrings<char16_t>& lines) : lines_(lines) { lines_.BeginUpdate(); }
+    ~UpdateGuard() { lines_.EndUpdate(); }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    vcl::TStrings<char16_t>& lines_;
+};
+
+}  // namespace
+
+void AnnotateLines(vcl::TStrings<char16_t>& lines, const vcl::UnicodeString& startColumnText) {
+    UpdateGuard guard(lines);
+
+    // The entry box cannot change during the pass, so converting at the first colon line
+    // and reusing the value is the same as converting at every one. A box without colon
+    // lines never converts, and so never complains about the start column.
+    std::optional<std::int32_t> startColumn;
+
+    const int count = lines.Count();
+    for (int i = 0; i < count; ++i) {
+        const vcl::UnicodeString line = lines.Get(i);
+        const std::int64_t colon = vcl::Pos(u":", line);
+        if (colon == 0) continue;
+
+        if (!startColumn) startColumn = vcl::StrToInt(startColumnText);
+        // 64-bit, so that a start column near the bottom of the 32-bit range still takes
+        // the whole line instead of wrapping to a negative count.
+        const std::int64_t start = *startColumn;
+        const vcl::UnicodeString candidate = vcl::Trim(vcl::Copy(line, start, colon - start));
+        const vcl::UnicodeString trailing =
+            vcl::Trim(vcl::Copy(line, colon + 1, static_cast<std::int64_t>(line.size())));
+
+        const vcl::UnicodeString guid = guidtag::NormalizeGuidText(candidate);
+        if (!guidtag::IsGuidCandidate(guid)) continue;
+        // A brace pattern with asterisks for digits is a template, not a GUID.
+        if (vcl::Pos(u"*", guid) > 0) continue;
+
+        const vcl::UnicodeString tag = guidtag::GuidTag(guid);
+        lines.Put(i, guidtag::FormatTaggedLine(tag, guid, trailing));
+    }
+}
+
+}  // namespace annotator

@@ -1,0 +1,26 @@
+# velmora's resources: manifest, version block and icon. Included from the program's
+# CMakeLists; sets VELMORA_RESOURCE_RC, the resource script to add to its sources.
+#
+# The icon is drawn at build time into the build tree. The resource compiler finds it, and
+# the files next to the script, through include folders set on the script alone.
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(VELMORA_RESOURCE_RC ${CMAKE_CURRENT_LIST_DIR}/resources.rc)
+
+set(_velmora_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/resources)
+set(_velmora_icon ${_velmora_icon_dir}/velmora.ico)
+cmake_path(SET _velmora_icon_script NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/make_icon.py)
+
+add_custom_command(
+  OUTPUT ${_velmora_icon}
+  COMMAND Python3::Interpreter ${_velmora_icon_script} ${_velmora_icon}
+  DEPENDS ${_velmora_icon_script}
+  COMMENT "Drawing velmora.ico"
+  VERBATIM)
+
+set_source_files_properties(${VELMORA_RESOURCE_RC} PROPERTIES
+  INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR};${_velmora_icon_dir}"
+  # The manifest and the icon are resource files, not includes, so the dependency scan
+  # does not see them.
+  OBJECT_DEPENDS "${_velmora_icon};${CMAKE_CURRENT_LIST_DIR}/velmora.manifest")

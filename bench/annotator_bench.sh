@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the annotator benchmarks and prints their figures:
+#   1. the annotation pass on an in-memory line list, natively;
+#   2. the same under Wine, from the Windows tree;
+#   3. a press of the real velmora.exe under Wine, driven from another process.
+#
+#   bench/annotator_bench.sh [--native BUILD_DIR] [--windows BUILD_DIR]
+#
+# Defaults are the preset trees build/native and build/windows. Missing programs are
+# reported and skipped; build the trees first (cmake --build ...).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+native=$root/build/native
+windows=$root/build/windows
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --native) native=$2; shift 2 ;;
+    --windows) windows=$2; shift 2 ;;
+    *) echo "usage: $0 [--native BUILD_DIR] [--windows BUILD_DIR]" >&2; exit 2 ;;
+  esac
+done
+
+find_program() {  # find_program DIR NAME
+  [ -d "$1" ] && find "$1" -name "$2" -type f -not -path '*/wine/*' 2>/dev/null | head -n 1
+}
+
+status=0
+run_native=$(find_program "$native" annotator_bench)
+if [ -n "$run_native" ]; then
+  echo "== native"
+  "$run_native" || status=1
+else
+  echo "== native: no annotator_bench under $native (skipped)"
+fi
+
+runner=("$root/scripts/wine-run.sh" --state "$windows/wine")
+run_windows=$(find_program "$windows" annotator_bench.exe)
+if [ -n "$run_windows" ]; then
+  echo "== Wine, in-memory line list"
+  "${runner[@]}" "$run_windows" || status=1
+else
+  echo "== Wine: no annotator_bench.exe under $windows (skipped)"
+fi
+
+drive=$(find_program "$windows" annotator_drive.exe)
+velmora=$(find_program "$windows" velmora.exe)
+if [ -n "$drive" ] && [ -n "$velmora" ]; then
+  echo "== Wine, velmora.exe driven from outside"
+  # Wine's Z: drive is the Unix root.
+  "${runner[@]}" "$drive" "Z:${velmora//\//\\}" || status=1
+else
+  echo "== Wine: annotator_drive.exe or velmora.exe missing under $windows (skipped)"
+fi
+exit $status
