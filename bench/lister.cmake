@@ -1,0 +1,9 @@
+# The lister's scan benchmark: a Windows program run by bench/lister_bench.sh in a
+# throwaway prefix, never by ctest. Its memo comes from brakkon's form description.
+add_executable(lister_bench
+  ${CMAKE_CURRENT_LIST_DIR}/lister_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
+target_link_libraries(lister_bench PRIVATE lister_scan vcl_win32)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc PROPERTIES
+  INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/lister/app
+  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)

@@ -1,0 +1,217 @@
+// How the lister's scan grows with the number of keys: scans a root of 10,000 and one of
+// 100,000 GUID-named subkeys and prints the times and their ratio. A linear scan gives a
+// ratio near 10; a quadratic one near 100.
+//
+// Each size is measured twice: into a plain string list (the registry work alone) and into
+// a real memo on a real window, with the updates suspended as the lister's Start handler
+// suspends them, so that a write-back that does not scale shows up here.
+//
+//   lister_bench.exe [count...]     default: 10000 100000
+//
+// The keys are made by the program itself below HKEY_CLASSES_ROOT and removed at the end;
+// run it in a throwaway prefix (lister_bench.sh does).
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lister_memo.h"
+#include "lister/scan_root.h"
+#include "vcl/classes.h"
+#include "vcl/win32/registry.h"
+
+namespace {
+
+constexpr const char* kBenchRoot = "ListerBench";
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "lister_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void Check(LONG result, const std::string& what) {
+    if (result != ERROR_SUCCESS) Fail(what + " failed with error " + std::to_string(result));
+}
+
+// A mix of tags and of value lengths, some past the 100 characters the line shows.
+std::string GuidName(int index) {
+    static const char kVersions[] = "1234456789ABCDEF";
+    static const char kVariants[] = "89AB89AB89ABCE07";
+    char name[64];
+    const auto n = static_cast<unsigned>(index);
+    std::snprintf(name, sizeof name, "{%08X-%04X-%c%03X-%c%03X-%012X}", n, n % 0x10000,
+                  kVersions[n % 16], n % 0x1000, kVariants[(n / 16) % 16], n % 0x1000,
+                  n * 7919u);
+    return name;
+}
+
+std::string DefaultValue(int index) {
+    std::string value = "Bench class number " + std::to_string(index);
+    if (index % 10 == 0) value += std::string(120, 'x');
+    return value;
+}
+
+// The scan root's path below HKEY_CLASSES_ROOT. Names ascend, so that each key is appended
+// to its parent's sorted list instead of inserted into it.
+std::string MakeKeys(int count) {
+    const std::string root = std::string(kBenchRoot) + "\\Keys" + std::to_string(count);
+    HKEY classes = nullptr;
+    Check(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes", 0, KEY_ALL_ACCESS, &classes),
+          "opening the classes key");
+    RegDeleteTreeA(classes, root.c_str());
+    HKEY parent = nullptr;
+    Check(RegCreateKeyExA(classes, root.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &parent,
+                          nullptr),
+          "creating " + root);
+    for (int i = 0; i < count; ++i) {
+        HKEY key = nullptr;
+        Check(RegCreateKeyExA(parent, GuidName(i).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              "creating a bench key");
+        const std::string value = DefaultValue(i);
+        Check(RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>(value.size() + 1)),
+              "setting a bench value");
+        RegCloseKey(key);
+    }
+    RegCloseKey(parent);
+    RegCloseKey(classes);
+    return root;
+}
+
+// Last name first: each key then comes off the end of its parent's sorted list, where a
+// removal from the front would move the whole rest of the list every time.
+void RemoveKeys(const std::string& root, int count) {
+    HKEY parent = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, root.c_str(), 0, KEY_ALL_ACCESS, &parent) !=
+        ERROR_SUCCESS) {
+        return;
+    }
+    for (int i = count - 1; i >= 0; --i) RegDeleteKeyA(parent, GuidName(i).c_str());
+    RegCloseKey(parent);
+}
+
+void RemoveKeys() {
+    HKEY classes = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes", 0, KEY_ALL_ACCESS, &classes) ==
+        ERROR_SUCCESS) {
+        RegDeleteTreeA(classes, kBenchRoot);
+        RegCloseKey(classes);
+    }
+}
+
+// One scan as the Start handler runs it: one wrapper and one name list, updates of the
+// lines suspended around the scan. The time includes the outermost EndUpdate, which is
+// also timed on its own: for the memo that is where the text is written.
+struct ScanTime {
+    double total = 0;
+    double endUpdate = 0;
+};
+
+ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
+    ScanTime time;
+    const auto start = Clock::now();
+    {
+        vcl::TRegistry registry;
+        vcl::TStringList<char> names;
+        lines.BeginUpdate();
+        try {
+            registry.SetRootKey(HKEY_CLASSES_ROOT);
+            ScanRoot(registry, names, root, lines);
+        } catch (...) {
+            lines.EndUpdate();
+            throw;
+        }
+    }
+    const auto endStart = Clock::now();
+    lines.EndUpdate();
+    time.endUpdate = SecondsSince(endStart);
+    time.total = SecondsSince(start);
+    return time;
+}
+
+struct Figures {
+    int count;
+    double makeKeys;
+    ScanTime list;
+    ScanTime memo;
+};
+
+void CheckLines(const vcl::TStrings<char>& lines, int count, const char* where) {
+    if (lines.Count() != count) {
+        Fail(std::string(where) + " holds " + std::to_string(lines.Count()) + " lines, not " +
+             std::to_string(count));
+    }
+    // Spot checks that the lines are the ones the keys give, not merely as many.
+    for (const int index : {0, count / 2, count - 1}) {
+        const std::string line = lines[index];
+        const std::string guid = GuidName(index);
+        std::string shown = DefaultValue(index);
+        if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
+        const std::string tail = " " + guid + " " + shown;
+        const size_t at = line.find(tail);
+        if ((at != 6 && at != 7) || line.size() != at + tail.size()) {
+            Fail(std::string(where) + " line " + std::to_string(index) + " is wrong: " + line);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    if (counts.empty()) counts = {10000, 100000};
+    for (const int count : counts) {
+        if (count <= 0) Fail("counts must be positive");
+    }
+
+    std::vector<Figures> figures;
+    try {
+        for (const int count : counts) {
+            Figures f{count, 0, {}, {}};
+            auto start = Clock::now();
+            const std::string root = MakeKeys(count);
+            f.makeKeys = SecondsSince(start);
+
+            vcl::TStringList<char> list;
+            f.list = TimedScan(root, list);
+            CheckLines(list, count, "the string list");
+
+            BenchMemo memo;
+            f.memo = TimedScan(root, memo.Lines());
+            CheckLines(memo.Lines(), count, "the memo");
+            RemoveKeys(root, count);
+
+            std::printf("%7d keys: making keys %7.2f s | scan into a list %7.2f s | "
+                        "scan into the memo %7.2f s, of which writing the text %6.2f s\n",
+                        f.count, f.makeKeys, f.list.total, f.memo.total, f.memo.endUpdate);
+            std::fflush(stdout);
+            figures.push_back(f);
+        }
+    } catch (const std::exception& error) {
+        RemoveKeys();
+        Fail(std::string("error: ") + error.what());
+    }
+    RemoveKeys();
+
+    for (size_t i = 1; i < figures.size(); ++i) {
+        const Figures& a = figures[i - 1];
+        const Figures& b = figures[i];
+        std::printf("growth %d -> %d keys: list x%.2f, memo x%.2f, writing the text x%.2f "
+                    "(linear: about x%.1f)\n",
+                    a.count, b.count, b.list.total / a.list.total, b.memo.total / a.memo.total,
+                    b.memo.endUpdate / a.memo.endUpdate, double(b.count) / a.count);
+    }
+    return 0;
+}

@@ -1,0 +1,135 @@
+// A throwaway tree of real registry keys for one test, under the machine's classes key,
+// which is where HKEY_CLASSES_ROOT reads from. Written with the plain ANSI API so that the
+// code under test is not used to build its own fixture. Everything is removed again at the
+// end, including keys whose security was narrowed.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace regtest {
+
+inline constexpr const char* kClassesPath = "Software\\Classes";
+
+// Throws on a failed registry call, so that a broken fixture is not mistaken for a result.
+inline void Check(LONG result, const std::string& what) {
+    if (result != ERROR_SUCCESS) {
+        throw std::runtime_error(what + " failed with error " + std::to_string(result));
+    }
+}
+
+class KeyTree {
+public:
+    // The root gets the test's name and the process id, so that tests running side by side
+    // in one prefix never meet, and a leftover of an aborted run is cleared first.
+    KeyTree() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::string("RegTest_") + info->test_suite_name() + "_" + info->name() + "_" +
+                std::to_string(GetCurrentProcessId());
+        Check(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kClassesPath, 0, KEY_ALL_ACCESS, &classes_),
+              "opening the classes key");
+        RegDeleteTreeA(classes_, root_.c_str());
+        Create("");
+    }
+    KeyTree(const KeyTree&) = delete;
+    KeyTree& operator=(const KeyTree&) = delete;
+
+    ~KeyTree() {
+        // Keys with a narrowed DACL get an open one back first, or they could not be deleted.
+        for (auto& [path, key] : keys_) {
+            if (restricted_.count(path) != 0) Restrict(key, nullptr);
+            RegCloseKey(key);
+        }
+        const LONG result = RegDeleteTreeA(classes_, root_.c_str());
+        RegCloseKey(classes_);
+        EXPECT_EQ(result, ERROR_SUCCESS) << "removing the test keys under " << root_;
+    }
+
+    // The tree's root as a path below HKEY_CLASSES_ROOT.
+    const std::string& Root() const { return root_; }
+    // A path below HKEY_CLASSES_ROOT for a key of the tree.
+    std::string Path(const std::string& relative) const {
+        return relative.empty() ? root_ : root_ + "\\" + relative;
+    }
+
+    // Creates the key (and any missing parents) and keeps a handle for later changes.
+    // Each level is created below its parent's handle: the ANSI API converts a whole path
+    // in a buffer of MAX_PATH characters, which a long name at depth would overrun.
+    HKEY Create(const std::string& relative) {
+        auto found = keys_.find(relative);
+        if (found != keys_.end()) return found->second;
+        HKEY parent = classes_;
+        std::string name = root_;
+        if (!relative.empty()) {
+            const size_t slash = relative.rfind('\\');
+            parent = Create(slash == std::string::npos ? "" : relative.substr(0, slash));
+            name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        }
+        HKEY key = nullptr;
+        Check(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              "creating " + Path(relative));
+        keys_[relative] = key;
+        return key;
+    }
+
+    void SetValue(const std::string& relative, const char* name, DWORD type,
+                  const std::string& bytes) {
+        Check(RegSetValueExA(Create(relative), name, 0, type,
+                             reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              "setting a value of " + Path(relative));
+    }
+    // A string value as the system stores it: the text and its terminating NUL.
+    void SetString(const std::string& relative, const char* name, const std::string& text,
+                   DWORD type = REG_SZ) {
+        SetValue(relative, name, type, text + std::string(1, '\0'));
+    }
+
+    // Replaces the key's DACL by one that grants everyone exactly `allowed`; 0 denies
+    // every right to everyone.
+    void Allow(const std::string& relative, ACCESS_MASK allowed) {
+        HKEY key = Create(relative);
+        alignas(DWORD) BYTE aclBuffer[256];
+        auto* acl = reinterpret_cast<ACL*>(aclBuffer);
+        if (!InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)) {
+            throw std::runtime_error("InitializeAcl failed");
+        }
+        if (allowed != 0) {
+            SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+            PSID everyone = nullptr;
+            if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                          &everyone)) {
+                throw std::runtime_error("AllocateAndInitializeSid failed");
+            }
+            const BOOL added = AddAccessAllowedAce(acl, ACL_REVISION, allowed, everyone);
+            FreeSid(everyone);
+            if (!added) throw std::runtime_error("AddAccessAllowedAce failed");
+        }
+        restricted_[relative] = true;
+        Restrict(key, acl);
+    }
+
+private:
+    // A null ACL means no DACL at all, which grants everything.
+    static void Restrict(HKEY key, ACL* acl) {
+        SECURITY_DESCRIPTOR descriptor;
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+        Check(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor),
+              "setting a key's DACL");
+    }
+
+    HKEY classes_ = nullptr;
+    std::string root_;
+    std::map<std::string, HKEY> keys_;
+    std::map<std::string, bool> restricted_;
+};
+
+}  // namespace regtest

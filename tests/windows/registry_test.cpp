@@ -1,0 +1,435 @@
+// The registry wrapper and the lister's key scan against real keys of the test prefix.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lister/scan_root.h"
+#include "registry_fixture.h"
+#include "vcl/classes.h"
+#include "vcl/win32/registry.h"
+
+namespace {
+
+using regtest::KeyTree;
+
+std::vector<std::string> Items(const vcl::TStrings<char>& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+    return items;
+}
+
+// A wrapper at HKEY_CLASSES_ROOT, as the lister sets it up.
+struct ClassesRegistry : vcl::TRegistry {
+    ClassesRegistry() { SetRootKey(HKEY_CLASSES_ROOT); }
+};
+
+std::string Letters(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+std::string Dword(DWORD value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// ---------------------------------------------------------------------------------------
+// ScanRoot
+
+TEST(ScanRoot, ValueTextForEachKindOfDefaultValue) {
+    struct Case {
+        const char* guid;
+        DWORD type;  // REG_NONE: no default value at all
+        std::string data;
+        std::string shown;
+    };
+    const std::string hundred = Letters(100);
+    const std::string hundredOne = Letters(101);
+    // Names in the registry's order (sorted without regard to case), so that the expected
+    // lines read top to bottom.
+    const Case cases[] = {
+        {"{00000000-0000-4000-8000-000000000000}", REG_SZ, std::string("Short text\0", 11),
+         "Short text"},
+        {"{10000000-0000-4000-8000-000000000000}", REG_SZ, hundred + '\0', hundred},
+        {"{20000000-0000-4000-8000-000000000000}", REG_SZ, hundredOne + '\0',
+         hundred + "..."},
+        {"{30000000-0000-4000-8000-000000000000}", REG_SZ, std::string("before\0after\0", 13),
+         "before"},
+        {"{40000000-0000-4000-8000-000000000000}", REG_EXPAND_SZ,
+         std::string("%SystemRoot%\\system32\\%NoSuchVariable%.dll\0", 43),
+         "%SystemRoot%\\system32\\%NoSuchVariable%.dll"},
+        {"{50000000-0000-4000-8000-000000000000}", REG_DWORD, Dword(42), "<Not a string!>"},
+        {"{60000000-0000-4000-8000-000000000000}", REG_BINARY, "", ""},
+        {"{70000000-0000-4000-8000-000000000000}", REG_BINARY, "\x01\x02\x03",
+         "<Not a string!>"},
+        {"{80000000-0000-4000-8000-000000000000}", REG_MULTI_SZ, std::string("one\0two\0\0", 9),
+         "<Not a string!>"},
+        {"{90000000-0000-4000-8000-000000000000}", REG_NONE, "", ""},
+        {"{A0000000-0000-4000-8000-000000000000}", REG_SZ, "", ""},
+        {"{B0000000-0000-4000-8000-000000000000}", REG_DWORD, "", ""},
+        {"{C0000000-0000-4000-8000-000000000000}", REG_QWORD, Dword(1) + Dword(2),
+         "<Not a string!>"},
+        {"{D0000000-0000-4000-8000-000000000000}", REG_EXPAND_SZ, hundredOne + '\0',
+         hundred + "..."},
+    };
+
+    KeyTree tree;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        tree.Create(c.guid);
+        // A named value beside the default one, which the scan must not pick up.
+        tree.SetString(c.guid, "Other", "not the default value");
+        if (c.type != REG_NONE) tree.SetValue(c.guid, "", c.type, c.data);
+        expected.push_back(std::string("RFCRND ") + c.guid + " " + c.shown);
+    }
+
+    ClassesRegistry registry;
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    ScanRoot(registry, names, tree.Root(), lines);
+
+    EXPECT_EQ(Items(lines), expected);
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+}
+
+TEST(ScanRoot, KeepsGuidNamesAndOpensEachUnderItsListedName) {
+    KeyTree tree;
+    // The bare and the braced key of one GUID hold different values, so the line shows
+    // which key was opened. Tagged by the listed bare text, the line would read MSFT.
+    tree.SetString("3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3", "", "bare key");
+    tree.SetString("{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3}", "", "braced key");
+    tree.SetString("3f2a8c417d0e4b6a9c125e7f80a1b2c3", "", "no dashes");
+    tree.SetString("NotAGuid", "", "plain name");
+    tree.SetString("{C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3}", "", "upper case");
+
+    ClassesRegistry registry;
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    lines.Add("line from before");
+    ScanRoot(registry, names, tree.Root(), lines);
+
+    EXPECT_EQ(Items(lines), (std::vector<std::string>{
+                                "line from before",
+                                "RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3} bare key",
+                                "RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3} braced key",
+                                "RFCTIM {C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3} upper case",
+                            }));
+    // The name list holds every listed name, GUID or not, in the registry's order.
+    EXPECT_EQ(Items(names), (std::vector<std::string>{
+                                "3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3",
+                                "3f2a8c417d0e4b6a9c125e7f80a1b2c3",
+                                "NotAGuid",
+                                "{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3}",
+                                "{C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3}",
+                            }));
+}
+
+TEST(ScanRoot, RootsThatAddNoLines) {
+    KeyTree tree;
+    tree.Create("Empty");
+    tree.SetString("Locked\\{00000000-0000-4000-8000-000000000000}", "", "unreachable");
+    tree.Allow("Locked", 0);
+    tree.SetString("Deeper\\Level\\Roots\\{00000000-0000-4000-8000-000000000000}", "", "deep");
+
+    struct Case {
+        std::string root;
+        std::vector<std::string> namesAfter;
+    };
+    const Case cases[] = {
+        // Missing or unopenable: the list is left as it was.
+        {tree.Path("Missing"), {"left over"}},
+        {tree.Path("Empty\\Missing"), {"left over"}},
+        {tree.Path("Locked"), {"left over"}},
+        // Opened: the list is replaced, here by nothing.
+        {tree.Path("Empty"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        ClassesRegistry registry;
+        vcl::TStringList<char> names;
+        names.Add("left over");
+        vcl::TStringList<char> lines;
+        ScanRoot(registry, names, c.root, lines);
+        EXPECT_EQ(lines.Count(), 0);
+        EXPECT_EQ(Items(names), c.namesAfter);
+        EXPECT_EQ(registry.CurrentKey(), nullptr);
+
+        // The same wrapper and list go on to the next root, as the lister's seven do.
+        ScanRoot(registry, names, tree.Path("Deeper\\Level\\Roots"), lines);
+        EXPECT_EQ(Items(lines), (std::vector<std::string>{
+                                    "RFCRND {00000000-0000-4000-8000-000000000000} deep"}));
+    }
+}
+
+TEST(ScanRoot, SubkeyThatCannotBeOpenedIsMarked) {
+    KeyTree tree;
+    tree.SetString("{00000000-0000-4000-8000-000000000000}", "", "before");
+    tree.SetString("{10000000-0000-4000-8000-000000000000}", "", "locked away");
+    tree.Allow("{10000000-0000-4000-8000-000000000000}", 0);
+    tree.SetString("{20000000-0000-4000-8000-000000000000}", "", "after");
+
+    ClassesRegistry registry;
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    ScanRoot(registry, names, tree.Root(), lines);
+
+    EXPECT_EQ(Items(lines), (std::vector<std::string>{
+                                "RFCRND {00000000-0000-4000-8000-000000000000} before",
+                                "RFCRND {10000000-0000-4000-8000-000000000000} !!! <ERROR> !!!",
+                                "RFCRND {20000000-0000-4000-8000-000000000000} after",
+                            }));
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+}
+
+TEST(ScanRoot, NameWithoutGuidEndsTheScanWithTheConversionError) {
+    KeyTree tree;
+    tree.SetString("{00000000-0000-4000-8000-000000000000}", "", "first");
+    tree.SetString("{11111111-0000-4000-8000-000000000000}", "", "second");
+    tree.SetString("{22222222-0000-x000-8000-000000000000}", "", "not a GUID");
+    tree.SetString("{33333333-0000-4000-8000-000000000000}", "", "never reached");
+
+    ClassesRegistry registry;
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    lines.Add("line from before");
+    try {
+        ScanRoot(registry, names, tree.Root(), lines);
+        FAIL() << "the scan went past the bad name";
+    } catch (const vcl::EConvertError& error) {
+        EXPECT_EQ(error.Message(), u"'$x' is not a valid integer value");
+    }
+
+    EXPECT_EQ(Items(lines), (std::vector<std::string>{
+                                "line from before",
+                                "RFCRND {00000000-0000-4000-8000-000000000000} first",
+                                "RFCRND {11111111-0000-4000-8000-000000000000} second",
+                            }));
+    // No key is left open, and the wrapper goes on working.
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(
+        "\\" + tree.Path("{33333333-0000-4000-8000-000000000000}")));
+    EXPECT_EQ(registry.ReadString(""), "never reached");
+}
+
+// ---------------------------------------------------------------------------------------
+// TRegistry
+
+TEST(TRegistry, OpenKeyReadOnlyPathForms) {
+    KeyTree tree;
+    tree.SetString("A", "", "A");
+    tree.SetString("A\\B", "", "A\\B");
+    tree.SetString("B", "", "B");
+    const std::string root = "\\" + tree.Root();
+
+    struct Case {
+        std::string before;  // opened first; empty for none
+        std::string path;
+        bool opens;
+        std::string valueAfter;  // default value of the current key afterwards
+    };
+    const Case cases[] = {
+        {"", root + "\\A", true, "A"},
+        {"", root + "\\A\\", true, "A"},
+        {"", root + "\\A\\B", true, "A\\B"},
+        // Without a leading backslash, below the current key, or the root when none is open.
+        {root + "\\A", "B", true, "A\\B"},
+        {root + "\\A", "B\\", true, "A\\B"},
+        {"", tree.Root() + "\\B", true, "B"},
+        // A leading backslash starts at the root whatever key is current.
+        {root + "\\A", root + "\\B", true, "B"},
+        // Failures leave the current key as it was.
+        {root + "\\A", "Missing", false, "A"},
+        {root + "\\A", root + "\\Missing", false, "A"},
+        {root + "\\A", "\\B", false, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("after '" + c.before + "' open '" + c.path + "'");
+        ClassesRegistry registry;
+        if (!c.before.empty()) {
+            ASSERT_TRUE(registry.OpenKeyReadOnly(c.before));
+        }
+        const HKEY previous = registry.CurrentKey();
+
+        EXPECT_EQ(registry.OpenKeyReadOnly(c.path), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(registry.CurrentKey(), previous);
+        }
+        ASSERT_NE(registry.CurrentKey(), nullptr);
+        EXPECT_EQ(registry.ReadString(""), c.valueAfter);
+    }
+}
+
+TEST(TRegistry, MissingKeyWithNoneOpenLeavesNoneOpen) {
+    ClassesRegistry registry;
+    EXPECT_FALSE(registry.OpenKeyReadOnly("\\NoSuchKeyAnywhere\\Below"));
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    EXPECT_EQ(registry.CurrentAccess(), 0u);
+}
+
+TEST(TRegistry, OpensWithTheReadRightsTheKeyGrants) {
+    KeyTree tree;
+    struct Case {
+        const char* key;
+        ACCESS_MASK granted;  // by the key's DACL
+        bool opens;
+        REGSAM access;  // what the wrapper got
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Full", KEY_ALL_ACCESS, true, KEY_READ, {"Child"}},
+        {"ReadOnly", KEY_READ, true, KEY_READ, {"Child"}},
+        // Refused KEY_NOTIFY, so KEY_READ as a whole.
+        {"NoNotify", READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, true,
+         READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, {"Child"}},
+        // Subkeys can be counted but not fetched: no names.
+        {"QueryOnly", KEY_QUERY_VALUE, true, KEY_QUERY_VALUE, {}},
+        {"EnumerateOnly", KEY_ENUMERATE_SUB_KEYS, false, 0, {}},
+        {"Nothing", 0, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        tree.SetString(std::string(c.key) + "\\Child", "", "child");
+        tree.SetString(c.key, "", std::string("value of ") + c.key);
+        tree.Allow(c.key, c.granted);
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ClassesRegistry registry;
+        vcl::TStringList<char> names;
+        names.Add("left over");
+        ASSERT_EQ(registry.OpenKeyReadOnly("\\" + tree.Path(c.key)), c.opens);
+        EXPECT_EQ(registry.CurrentAccess(), c.access);
+        if (!c.opens) {
+            EXPECT_EQ(registry.CurrentKey(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(registry.ReadString(""), std::string("value of ") + c.key);
+        registry.GetKeyNames(names);
+        EXPECT_EQ(Items(names), c.names);
+    }
+}
+
+TEST(TRegistry, GetKeyNames) {
+    KeyTree tree;
+    const std::string longest = Letters(255);  // the longest name a key may have
+    tree.Create("Parent\\beta");
+    tree.Create("Parent\\Alpha");
+    tree.Create("Parent\\" + longest);
+    tree.Create("Parent\\Gamma\\Grandchild");
+    tree.Create("Leaf");
+
+    ClassesRegistry registry;
+    vcl::TStringList<char> names;
+    names.Add("left over");
+    registry.GetKeyNames(names);  // no key open
+    EXPECT_EQ(names.Count(), 0);
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Parent")));
+    names.Add("left over");
+    registry.GetKeyNames(names);
+    // Direct subkeys only, in the registry's order, the long name whole.
+    EXPECT_EQ(Items(names), (std::vector<std::string>{longest, "Alpha", "beta", "Gamma"}));
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Leaf")));
+    registry.GetKeyNames(names);
+    EXPECT_EQ(names.Count(), 0);
+}
+
+TEST(TRegistry, ReadString) {
+    KeyTree tree;
+    const std::string long_text = Letters(20000);
+    tree.SetString("Values", "Named", "named text");
+    tree.SetString("Values", "Long", long_text);
+    tree.SetString("Values", "Expand", "%PATH%;%TEMP%", REG_EXPAND_SZ);
+    tree.SetValue("Values", "Unterminated", REG_SZ, "no NUL");
+    tree.SetValue("Values", "", REG_DWORD, Dword(7));
+    tree.SetValue("Values", "Multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5));
+
+    ClassesRegistry registry;
+    EXPECT_THROW(registry.ReadString(""), vcl::ERegistryException);  // no key open
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Values")));
+    EXPECT_EQ(registry.ReadString("Named"), "named text");
+    EXPECT_EQ(registry.ReadString("Long"), long_text);
+    EXPECT_EQ(registry.ReadString("Expand"), "%PATH%;%TEMP%");
+    EXPECT_EQ(registry.ReadString("Unterminated"), "no NUL");
+    EXPECT_EQ(registry.ReadString("Missing"), "");
+
+    try {
+        registry.ReadString("");
+        ADD_FAILURE() << "a number read as text";
+    } catch (const vcl::ERegistryException& error) {
+        EXPECT_EQ(error.Message(), u"Cannot read the default value as text: its data type is 4");
+    }
+    try {
+        registry.ReadString("Multi");
+        ADD_FAILURE() << "a list of strings read as text";
+    } catch (const vcl::ERegistryException& error) {
+        EXPECT_EQ(error.Message(), u"Cannot read the value 'Multi' as text: its data type is 7");
+    }
+}
+
+TEST(TRegistry, ReadStringWhileTheValueChangesSize) {
+    KeyTree tree;
+    const std::string shortText = "short";
+    const std::string longText = Letters(5000);
+    tree.SetString("Changing", "", shortText);
+    HKEY writer = tree.Create("Changing");
+
+    // Another thread keeps swapping the value between a short and a long text, so some
+    // reads find it grown or shrunk between the size query and the read. Every read must
+    // still give one of the two texts whole.
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        for (int i = 0; !stop; ++i) {
+            const std::string& text = i % 2 == 0 ? longText : shortText;
+            RegSetValueExA(writer, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>(text.size() + 1));
+        }
+    });
+
+    ClassesRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Changing")));
+    int longReads = 0;
+    int shortReads = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = registry.ReadString("");
+        if (text == longText) {
+            ++longReads;
+        } else if (text == shortText) {
+            ++shortReads;
+        } else {
+            ADD_FAILURE() << "read " << text.size() << " characters: " << text.substr(0, 40);
+            break;
+        }
+    }
+    stop = true;
+    swapper.join();
+    // Both texts were seen, so the reads really raced the writer.
+    EXPECT_GT(longReads, 0);
+    EXPECT_GT(shortReads, 0);
+}
+
+TEST(TRegistry, CloseKeyAndNewRootLeaveNoKeyOpen) {
+    KeyTree tree;
+    ClassesRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Root()));
+    registry.CloseKey();
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    registry.CloseKey();  // closing again is harmless
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Root()));
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    EXPECT_EQ(registry.RootKey(), HKEY_LOCAL_MACHINE);
+    // Relative paths now start at the new root.
+    EXPECT_TRUE(registry.OpenKeyReadOnly("Software\\Classes\\" + tree.Root()));
+}
+
+}  // namespace

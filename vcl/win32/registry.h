@@ -1,0 +1,71 @@
+// Read-only access to the registry through its ANSI interface, one current key at a time.
+// The lister reads names and values as ANSI text, so this wrapper never converts widths.
+// It only ever asks for read rights: a key that grants less than full read access is still
+// opened with whatever read rights it grants, down to querying values alone.
+#pragma once
+
+#include <windows.h>
+
+#include "vcl/classes.h"
+#include "vcl/exceptions.h"
+#include "vcl/sysutils.h"
+
+namespace vcl {
+
+// A value that exists but cannot be read as text.
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TRegistry {
+public:
+    // Starts at HKEY_CURRENT_USER with no key open.
+    TRegistry() = default;
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+    // Closes the current key, if any.
+    ~TRegistry();
+
+    HKEY RootKey() const { return rootKey_; }
+    // A new root closes the current key: relative paths would otherwise still lead below
+    // the old root. The root handle itself is the caller's and is never closed here.
+    void SetRootKey(HKEY root);
+
+    // The open key, or nullptr when none is open.
+    HKEY CurrentKey() const { return currentKey_; }
+    // The rights the current key was opened with; 0 when none is open.
+    REGSAM CurrentAccess() const { return currentAccess_; }
+
+    // A path with a leading backslash starts at RootKey; any other path starts at the
+    // current key (at RootKey when none is open). One trailing backslash is ignored.
+    // Asks for KEY_READ, then READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS,
+    // then KEY_QUERY_VALUE, and keeps the first that is granted. On success the key becomes
+    // the current key and the previous one is closed. False when the key does not exist or
+    // every request is refused; then nothing changes.
+    bool OpenKeyReadOnly(const AnsiString& path);
+
+    // Empties the list, then adds the names of the current key's direct subkeys in the
+    // registry's enumeration order. The number of subkeys is taken once, up front. The
+    // list stays empty when no key is open or the subkeys cannot be counted. When a name
+    // cannot be fetched (the key grants no right to enumerate, or subkeys vanish while
+    // they are fetched) listing stops there and the list keeps the names fetched before.
+    void GetKeyNames(TStrings<char>& list);
+
+    // The value's text, for a string or expandable string: its characters up to the first
+    // NUL, with %references% left as stored. The empty text when the value does not exist
+    // (its size cannot be queried) or holds no data, whatever its type. Throws
+    // ERegistryException when the value holds data of another type, when its data cannot
+    // be fetched, or when no key is open. The empty name stands for the default value.
+    AnsiString ReadString(const AnsiString& name);
+
+    // Closes the current key, if one is open; afterwards no key is current.
+    void CloseKey();
+
+private:
+    HKEY rootKey_ = HKEY_CURRENT_USER;
+    HKEY currentKey_ = nullptr;
+    REGSAM currentAccess_ = 0;
+};
+
+}  // namespace vcl
