@@ -82,6 +82,10 @@ ensure_prefix() {
     wineboot -i >>"$log" 2>&1 </dev/null 9>&- || die "wineboot failed (see $log)"
     # Without a window manager Wine waits 2 s whenever a managed window goes away.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
+    # This Wine does not look in its own font folder, so "Tahoma" and "Courier" would fall
+    # back to another face; the test prefix gets copies, as a Windows system has them.
+    cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* \
+      "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log" || echo "wine-run: fonts-wine is missing" >&2
     wineserver -w >>"$log" 2>&1 </dev/null 9>&-
   fi
   # "wineserver -p" fails when a server already runs. Only a new server needs its

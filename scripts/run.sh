@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Builds and runs one of the programs under Wine, in the user's own Wine prefix (WINEPREFIX,
+# or Wine's default), so that the lister shows the user's own registry.
+#
+#   scripts/run.sh [brakkon|velmora]        (default: brakkon)
+#
+# With a display (DISPLAY set) the program simply opens there. Without one it runs on a
+# private Xvfb started here: the lister's lines are printed to standard output; the
+# annotator gets a sample text, its button is pressed and the text before and after is
+# printed. A screenshot is saved (path on standard error; SCREENSHOT=FILE to choose it).
+# Messages of the program's error boxes go to standard error; nobody can press OK here.
+# The exit code is the program's.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+
+die() { echo "run: $*" >&2; exit 2; }
+
+program=${1:-brakkon}
+case "$program" in
+  brakkon) exe_path=lister/app/brakkon.exe ;;
+  velmora) exe_path=annotator/app/velmora.exe ;;
+  *) die "usage: scripts/run.sh [brakkon|velmora]" ;;
+esac
+
+"$here/install-deps.sh"
+
+# The tree of the "windows" preset (RUN_BUILD_DIR for another one); configured once, then
+# rebuilt only where sources changed.
+build=${RUN_BUILD_DIR:-$root/build/windows}
+targets=("$program")
+[ -z "${DISPLAY:-}" ] && targets+=(driver_cli)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset windows -B "$build" >/dev/null)
+fi
+cmake --build "$build" --target "${targets[@]}" -j8 >/dev/null
+exe="$build/$exe_path"
+[ -f "$exe" ] || die "build did not produce $exe"
+
+export WINEDEBUG=${WINEDEBUG:--all}
+prefix=${WINEPREFIX:-$HOME/.wine}
+if [ ! -d "$prefix" ]; then
+  # A new prefix: without a network the Mono and Gecko installers would only ask and wait.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec wine "$exe"
+fi
+
+# --- No display: a private Xvfb, and the program driven from outside. ---
+
+# Wine's desktop process stays bound to the display it first used, for as long as the
+# prefix's wineserver runs. A session already running in this prefix belongs to some other
+# display; starting the program here would hang or open it on that display, and stopping
+# that session is not ours to do.
+server_running() {
+  [ -d "$prefix" ] || return 1
+  local id socket
+  id=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
+  for socket in "${TMPDIR:-/tmp}"/wine-*/"$id"/socket /tmp/wine-*/"$id"/socket \
+                "/tmp/.wine-$(id -u)/$id/socket"; do
+    [ -S "$socket" ] && return 0
+  done
+  return 1
+}
+if server_running; then
+  die "a Wine session is running in $prefix on another display; run with that DISPLAY set, or end the session first (WINEPREFIX=$prefix wineserver -k)"
+fi
+
+work="$root/build/run"
+mkdir -p "$work"
+shot=${SCREENSHOT:-$work/$program.png}
+rm -f "$work/ready" "$work/close" "$work/stdout" "$work/stderr"
+
+xvfb_pid=""
+started_server=0
+cleanup() {
+  if [ "$started_server" = 1 ]; then
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fifo="$work/displayfd"
+rm -f "$fifo"
+mkfifo "$fifo"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$fifo" </dev/null \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 number <"$fifo" || die "Xvfb did not start (see $work/xvfb.log)"
+rm -f "$fifo"
+export DISPLAY=":$number"
+export WINEPREFIX="$prefix"
+started_server=1
+
+# Output goes to files: the wineserver that this starts inherits them and would hold a pipe
+# open until it ends.
+wine "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
+  --ready "$work/ready" --close "$work/close" >"$work/stdout" 2>"$work/stderr" </dev/null &
+driver=$!
+
+# A first run in a new prefix sets the prefix up first, which takes a while.
+for _ in $(seq 1 1800); do
+  [ -f "$work/ready" ] && break
+  kill -0 "$driver" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -f "$work/ready" ]; then
+  if import -display "$DISPLAY" -window root "$shot" 2>>"$work/stderr"; then
+    echo "run: screenshot saved to $shot" >&2
+  else
+    echo "run: no screenshot (see $work/stderr)" >&2
+  fi
+fi
+touch "$work/close"
+
+status=0
+wait "$driver" || status=$?
+cat "$work/stdout"
+grep -v '^$' "$work/stderr" >&2 || true
+exit "$status"

@@ -1,0 +1,480 @@
+// The registry lister started for real and watched from outside: its window, its listing
+// compared with an independent reading of the registry through the system's reg.exe, the
+// error box of a bad key name, and the start-up show commands.
+//
+// Every test here reads all scan roots and several write scan roots, so they hold one
+// shared lock and never overlap (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "guidtag/guidtag.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/fixtures.h"
+
+namespace e2e {
+namespace {
+
+const std::vector<std::wstring> kScanRoots = {
+    L"CLSID",
+    L"Interface",
+    L"Record",
+    L"TypeLib",
+    L"AppID",
+    L"SOFTWARE\\Microsoft\\HTMLHelp\\2.0\\LocalReg\\CLSID",
+    L"Wow6432Node\\DirectShow\\MediaObjects",
+};
+
+// "Record" does not exist in a fresh prefix and no other program looks at it, so the tests
+// build their own keys there.
+constexpr wchar_t kFixtureRoot[] = L"Record";
+
+std::wstring FromOem(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    const int n = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),
+                        n);
+    return out;
+}
+
+std::string ToAnsi(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring FromAnsi(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+bool KeyExists(const std::wstring& root) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+// What the line shows for a default value as reg.exe prints it.
+std::wstring ValueText(bool present, const std::wstring& type, const std::wstring& data) {
+    if (!present || data.empty()) return L"";
+    if (type == L"REG_SZ" || type == L"REG_EXPAND_SZ") {
+        return data.size() > 100 ? data.substr(0, 100) + L"..." : data;
+    }
+    return L"<Not a string!>";
+}
+
+// The lines the lister should write for one scan root, built from reg.exe's listing of the
+// root's whole tree: its direct subkeys in the registry's own order with their default
+// values. A name that the tagging rejects ends the list, as it ends the scan.
+struct RootListing {
+    std::vector<std::wstring> lines;
+    bool stoppedByBadName = false;
+};
+
+RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scratch) {
+    RootListing listing;
+    // A new file each time: a helper of the last reg.exe run may still hold the last one.
+    static int run = 0;
+    const CommandResult reg = RunCapturingOutput(
+        L"C:\\windows\\system32\\reg.exe query \"HKEY_CLASSES_ROOT\\" + root + L"\" /s",
+        scratch + L"\\reg-output-" + std::to_wstring(++run) + L".txt");
+    if (reg.exitCode != 0) {
+        if (KeyExists(root)) {
+            throw std::runtime_error("reg.exe failed on an existing key: " + Narrow(root));
+        }
+        return listing;
+    }
+    const std::wstring prefix = L"HKEY_CLASSES_ROOT\\" + root + L"\\";
+    const std::wstring defaultValue = L"    (Default)    ";
+    const std::vector<std::wstring> out = SplitLines(FromOem(reg.output));
+
+    for (size_t i = 0; i < out.size(); ++i) {
+        const std::wstring& line = out[i];
+        if (line.size() <= prefix.size() ||
+            CompareStringOrdinal(line.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                                 static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL) {
+            continue;
+        }
+        const std::wstring name = line.substr(prefix.size());
+        if (name.find(L'\\') != std::wstring::npos) continue;  // deeper than a direct subkey
+
+        bool present = false;
+        std::wstring type, data;
+        for (size_t j = i + 1; j < out.size() && !out[j].empty(); ++j) {
+            if (out[j].rfind(defaultValue, 0) != 0) continue;
+            const std::wstring rest = out[j].substr(defaultValue.size());
+            const size_t gap = rest.find(L"    ");
+            present = true;
+            type = rest.substr(0, gap);
+            data = gap == std::wstring::npos ? L"" : rest.substr(gap + 4);
+        }
+
+        const std::string guid = guidtag::NormalizeGuidText(ToAnsi(name));
+        if (!guidtag::IsGuidCandidate(guid)) continue;
+        std::string tag;
+        try {
+            tag = guidtag::GuidTag(guid);
+        } catch (const vcl::EConvertError&) {
+            listing.stoppedByBadName = true;
+            return listing;
+        }
+        listing.lines.push_back(FromAnsi(tag) + L" " + FromAnsi(guid) + L" " +
+                                ValueText(present, type, data));
+    }
+    return listing;
+}
+
+// The lister's whole listing as the registry holds it now, root after root until a bad name.
+std::vector<std::wstring> ExpectedListing(const std::wstring& scratch,
+                                          size_t rootCount = kScanRoots.size()) {
+    std::vector<std::wstring> lines;
+    for (size_t r = 0; r < rootCount; ++r) {
+        RootListing root = ExpectedLinesFor(kScanRoots[r], scratch);
+        lines.insert(lines.end(), root.lines.begin(), root.lines.end());
+        if (root.stoppedByBadName) break;
+    }
+    return lines;
+}
+
+HWND MemoOf(HWND main) {
+    for (HWND w : ChildrenOfClass(main, L"Edit")) {
+        if (Style(w) & ES_MULTILINE) return w;
+    }
+    return nullptr;
+}
+
+struct Brakkon {
+    Process process;
+    ProgramWindows windows;
+    HWND memo = nullptr;
+};
+
+Brakkon Start(const std::wstring& exe = BrakkonExe(), std::optional<WORD> show = SW_SHOWNORMAL) {
+    Brakkon b{Process::Start(exe, show), {}, nullptr};
+    b.windows = WaitForProgramWindows(b.process);
+    // The memo comes a moment after its window.
+    if (b.windows.main) WaitUntil([&] { return (b.memo = MemoOf(b.windows.main)) != nullptr; });
+    return b;
+}
+
+// The scan runs inside the show event, before the window is displayed and before the
+// message loop runs; a displayed window that answers messages has finished it.
+bool WaitForListing(const Brakkon& b) {
+    return WaitUntil([&] {
+        return b.process.FindMessageBox() == nullptr && IsWindowVisible(b.windows.main) &&
+               Answers(b.windows.main);
+    });
+}
+
+void ExpectClosesWithExitCodeZero(Brakkon& b) {
+    ASSERT_TRUE(CloseAndWait(b.process, b.windows.main)) << "still running after WM_CLOSE";
+    EXPECT_EQ(b.process.ExitCode(), 0u);
+}
+
+// The fixture keys of one run under the fixture root and the lines they give.
+struct FixtureKey {
+    const wchar_t* name;
+    DWORD type;
+    std::wstring value;  // for string types; raw bytes otherwise
+    bool setValue;
+    const wchar_t* expectedLine;  // nullptr: no line
+};
+
+TEST(Brakkon, ListsEveryGuidKeyAsAnIndependentReadingOfTheRegistryGivesIt) {
+    const std::wstring scratch = ScratchFolder(L"brakkon-listing");
+    const std::wstring hundred(100, L'h');
+    ClassesKey fixture(kFixtureRoot);
+    // Names sort case-insensitively, which is the order the registry lists them in here.
+    const DWORD number = 7;
+    const BYTE bytes[] = {1, 2, 3};
+    fixture.AddStringSubkey(L"{10000000-0000-1000-8000-000000000000}", L"Clock  ");
+    fixture.AddStringSubkey(L"20000000-0000-4000-9000-000000000000", L"bare name");
+    fixture.AddStringSubkey(L"{30000000-0000-4000-a000-000000000000}", hundred);
+    fixture.AddStringSubkey(L"{40000000-0000-4000-b000-000000000000}", hundred + L"x");
+    fixture.AddStringSubkey(L"{50000000-0000-5000-c000-000000000000}", L"%SystemRoot%\\x",
+                            REG_EXPAND_SZ);
+    fixture.AddSubkey(L"{60000000-0000-0000-d000-000000000000}", REG_DWORD, &number,
+                      sizeof number);
+    fixture.AddSubkey(L"{70000000-0000-a000-e000-000000000000}", REG_BINARY, bytes, 0);
+    fixture.AddSubkey(L"{80000000-0000-F000-7000-000000000000}", REG_BINARY, bytes,
+                      sizeof bytes);
+    fixture.AddSubkey(L"{90000000-0000-4000-8000-000000000000}");
+    fixture.AddStringSubkey(L"{A0000000-0000-4000-8000-000000000000}", L"Gr\u00fc\u00dfe");
+    fixture.AddStringSubkey(L"A1000000000040008000000000000000", L"no dashes");
+    fixture.AddStringSubkey(L"NotAGuid", L"skipped");
+
+    // The bare name sorts before every name in braces.
+    const std::vector<std::wstring> expectedFixtureLines = {
+        L"RFCRND {20000000-0000-4000-9000-000000000000} bare name",
+        L"RFCTIM {10000000-0000-1000-8000-000000000000} Clock  ",
+        L"RFCRND {30000000-0000-4000-a000-000000000000} " + hundred,
+        L"RFCRND {40000000-0000-4000-b000-000000000000} " + hundred + L"...",
+        L"MSFT   {50000000-0000-5000-c000-000000000000} %SystemRoot%\\x",
+        L"MSFT   {60000000-0000-0000-d000-000000000000} <Not a string!>",
+        L"RES!   {70000000-0000-a000-e000-000000000000} ",
+        L"NCS    {80000000-0000-F000-7000-000000000000} <Not a string!>",
+        L"RFCRND {90000000-0000-4000-8000-000000000000} ",
+        L"RFCRND {A0000000-0000-4000-8000-000000000000} Gr\u00fc\u00dfe",
+    };
+
+    const std::vector<std::wstring> expected = ExpectedListing(scratch);
+    ASSERT_GT(expected.size(), 500u) << "the prefix registers hundreds of GUID keys";
+
+    Brakkon b = Start();
+    ASSERT_NE(b.windows.main, nullptr);
+    ASSERT_NE(b.memo, nullptr);
+    ASSERT_TRUE(WaitForListing(b));
+    const std::wstring text = ReadText(b.memo);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.substr(text.size() - 2), L"\r\n") << "every line ends with a line break";
+    const std::vector<std::wstring> shown = SplitLines(text);
+
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_EQ(Narrow(shown[i]), Narrow(expected[i])) << "line " << i + 1;
+    }
+
+    // The fixture's lines, written out by hand, stand as one block right after the lines of
+    // the first two scan roots.
+    const size_t blockStart = ExpectedListing(scratch, 2).size();
+    ASSERT_GE(shown.size(), blockStart + expectedFixtureLines.size());
+    const std::vector<std::wstring> block(
+        shown.begin() + static_cast<std::ptrdiff_t>(blockStart),
+        shown.begin() + static_cast<std::ptrdiff_t>(blockStart + expectedFixtureLines.size()));
+    EXPECT_EQ(block, expectedFixtureLines);
+
+    ExpectClosesWithExitCodeZero(b);
+}
+
+TEST(Brakkon, WindowLayoutAndTaskBarEntry) {
+    Brakkon b = Start();
+    ASSERT_NE(b.windows.main, nullptr);
+    ASSERT_NE(b.memo, nullptr);
+    ASSERT_TRUE(WaitForListing(b));
+    const HWND main = b.windows.main;
+
+    const RECT outer = ScreenRect(main);
+    EXPECT_EQ(outer.left, 303);
+    EXPECT_EQ(outer.top, 205);
+    EXPECT_EQ(Width(outer), 962);
+    EXPECT_EQ(Height(outer), 618);
+    EXPECT_FALSE(IsZoomed(main));
+    EXPECT_FALSE(IsIconic(main));
+    const LONG_PTR style = Style(main);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+
+    // The memo keeps its designed margins (8, 8, 12, 10) to the client area. Where the
+    // frame is as thick as designed, the client area is 946x580 and the memo 926x562.
+    const RECT client = ClientRect(main);
+    const RECT memo = RectInParent(b.memo);
+    EXPECT_EQ(memo.left, 8);
+    EXPECT_EQ(memo.top, 8);
+    EXPECT_EQ(client.right - memo.right, 12);
+    EXPECT_EQ(client.bottom - memo.bottom, 10);
+    if (Width(client) == 946 && Height(client) == 580) {
+        EXPECT_EQ(Width(memo), 926);
+        EXPECT_EQ(Height(memo), 562);
+    }
+    const LONG_PTR memoStyle = Style(b.memo);
+    EXPECT_TRUE(memoStyle & ES_READONLY);
+    EXPECT_TRUE(memoStyle & WS_VSCROLL);
+    EXPECT_FALSE(memoStyle & WS_HSCROLL);
+    EXPECT_TRUE(IsWindowVisible(b.memo));
+
+    // No word wrap: each text line is one line of the box, though many run past its width.
+    const size_t textLines = SplitLines(ReadText(b.memo)).size();
+    ASSERT_GT(textLines, 0u);
+    EXPECT_EQ(static_cast<size_t>(Send(b.memo, EM_GETLINECOUNT)), textLines + 1)
+        << "the last line break leaves one empty line in the box";
+
+    // The Start button exists but is never shown.
+    const std::vector<HWND> buttons = ChildrenOfClass(main, L"Button");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(Caption(buttons[0]), L"Start");
+    EXPECT_FALSE(IsWindowVisible(buttons[0]));
+
+    // The task-bar entry belongs to the application window, which owns the main window and
+    // has the program title as caption; the owned main window gets no entry of its own.
+    const HWND app = b.windows.application;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(GetAncestor(app, GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(GetWindow(app, GW_OWNER), nullptr);
+    EXPECT_EQ(Caption(app), L"brakkon");
+    EXPECT_TRUE(IsWindowVisible(app));
+    EXPECT_FALSE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+    // Resizing keeps the memo's distances to all four edges of the client area.
+    for (const SIZE size : {SIZE{1300, 900}, SIZE{500, 300}, SIZE{962, 618}}) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        ASSERT_TRUE(SetWindowPos(main, nullptr, 0, 0, size.cx, size.cy,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_TRUE(Answers(main));
+        const RECT c = ClientRect(main);
+        const RECT m = RectInParent(b.memo);
+        EXPECT_EQ(m.left, 8);
+        EXPECT_EQ(m.top, 8);
+        EXPECT_EQ(c.right - m.right, 12);
+        EXPECT_EQ(c.bottom - m.bottom, 10);
+    }
+
+    ExpectClosesWithExitCodeZero(b);
+}
+
+struct BadNameCase {
+    const wchar_t* exeName;  // nullptr: the delivered file
+    const wchar_t* title;
+    const wchar_t* badName;
+    const wchar_t* message;
+};
+
+TEST(Brakkon, BadKeyNameShowsErrorBoxThenTheLinesListedBeforeIt) {
+    const BadNameCase cases[] = {
+        {nullptr, L"brakkon", L"{30000000-0000-x000-8000-000000000000}",
+         L"'$x' is not a valid integer value."},
+        {L"PoMX.Test.exe", L"Pomx", L"{3short}", L"'$' is not a valid integer value."},
+        {nullptr, L"brakkon", L"{30000000-0000-4000-\u00e9000-000000000000}",
+         L"'$\u00e9' is not a valid integer value."},
+    };
+    const std::wstring scratch = ScratchFolder(L"brakkon-bad-name");
+    for (const BadNameCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.badName));
+        std::vector<std::wstring> expected;
+        {
+            ClassesKey fixture(kFixtureRoot);
+            // In listing order: two good names, the bad one, one more good name.
+            fixture.AddStringSubkey(L"{10000000-0000-4000-8000-000000000000}", L"first");
+            fixture.AddStringSubkey(L"{20000000-0000-1000-8000-000000000000}", L"second");
+            fixture.AddStringSubkey(c.badName, L"bad");
+            fixture.AddStringSubkey(L"{40000000-0000-4000-8000-000000000000}", L"after");
+            expected = ExpectedListing(scratch, 2);
+            expected.push_back(L"RFCRND {10000000-0000-4000-8000-000000000000} first");
+            expected.push_back(L"RFCTIM {20000000-0000-1000-8000-000000000000} second");
+
+            const std::wstring exe =
+                c.exeName ? CopyProgramAs(BrakkonExe(), scratch, c.exeName) : BrakkonExe();
+            Brakkon b = Start(exe);
+            ASSERT_NE(b.windows.main, nullptr);
+            const HWND box = b.process.WaitForMessageBox();
+            ASSERT_NE(box, nullptr) << "no message box";
+            // The box comes while the show event runs, before the window is displayed.
+            EXPECT_FALSE(IsWindowVisible(b.windows.main));
+
+            const MessageBoxContent content = ReadMessageBox(box);
+            EXPECT_EQ(content.text, c.message);
+            EXPECT_EQ(content.caption, c.title);
+            EXPECT_EQ(content.owner, b.windows.application);
+            ASSERT_EQ(content.buttons.size(), 1u);
+            EXPECT_EQ(content.buttons[0].id, IDOK);
+            EXPECT_EQ(content.buttons[0].text, L"OK");
+            ASSERT_NE(content.iconControl, nullptr);
+            EXPECT_EQ(MatchShownIcon(content.iconControl,
+                                     {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION}),
+                      std::optional<size_t>(0))
+                << "not the stop icon";
+            EXPECT_EQ(Caption(b.windows.application), c.title);
+
+            ASSERT_TRUE(PressMessageBoxButton(box, IDOK));
+            ASSERT_TRUE(WaitForListing(b));
+            const std::vector<std::wstring> shown = SplitLines(ReadText(b.memo));
+            ASSERT_EQ(shown.size(), expected.size());
+            EXPECT_TRUE(shown == expected) << "first difference at line "
+                                           << std::mismatch(shown.begin(), shown.end(),
+                                                            expected.begin())
+                                                      .first -
+                                                  shown.begin() + 1;
+            EXPECT_EQ(b.process.FindMessageBox(), nullptr) << "only one message box";
+            ExpectClosesWithExitCodeZero(b);
+        }
+    }
+}
+
+TEST(Brakkon, MinimisedStartScansAtTheFirstRestoreOnly) {
+    const std::wstring scratch = ScratchFolder(L"brakkon-minimised");
+    Brakkon b = Start(BrakkonExe(), SW_SHOWMINNOACTIVE);
+    ASSERT_NE(b.windows.main, nullptr);
+    ASSERT_NE(b.windows.application, nullptr);
+    ASSERT_NE(b.memo, nullptr);
+    // In the message loop with only the task-bar entry up, and nothing scanned.
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(b.windows.application) != 0; }));
+    ASSERT_TRUE(Answers(b.windows.application));
+    EXPECT_FALSE(IsWindowVisible(b.windows.main));
+    EXPECT_EQ(ReadText(b.memo), L"");
+
+    // What the task bar does when the user clicks the entry.
+    ASSERT_TRUE(PostMessageW(b.windows.application, WM_SYSCOMMAND, SC_RESTORE, 0));
+    ASSERT_TRUE(WaitForListing(b));
+    EXPECT_FALSE(IsIconic(b.windows.main));
+    const std::wstring listed = ReadText(b.memo);
+    EXPECT_EQ(SplitLines(listed), ExpectedListing(scratch));
+
+    // Minimising and restoring again does not scan again: a key added meanwhile stays out.
+    ClassesKey fixture(kFixtureRoot);
+    fixture.AddStringSubkey(L"{00000000-0000-4000-8000-0000000000aa}", L"added later");
+    ASSERT_TRUE(PostMessageW(b.windows.application, WM_SYSCOMMAND, SC_MINIMIZE, 0));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(b.windows.application) != 0; }));
+    ASSERT_TRUE(PostMessageW(b.windows.application, WM_SYSCOMMAND, SC_RESTORE, 0));
+    ASSERT_TRUE(WaitUntil([&] {
+        return !IsIconic(b.windows.application) && IsWindowVisible(b.windows.main) &&
+               Answers(b.windows.main);
+    }));
+    EXPECT_EQ(ReadText(b.memo), listed);
+
+    ExpectClosesWithExitCodeZero(b);
+}
+
+TEST(Brakkon, MaximisedStartOpensMaximisedWithTheList) {
+    Brakkon b = Start(BrakkonExe(), SW_SHOWMAXIMIZED);
+    ASSERT_NE(b.windows.main, nullptr);
+    ASSERT_TRUE(WaitForListing(b));
+    EXPECT_TRUE(IsZoomed(b.windows.main));
+    EXPECT_FALSE(ReadText(b.memo).empty());
+    // The memo follows the window, keeping its margins.
+    const RECT c = ClientRect(b.windows.main);
+    const RECT m = RectInParent(b.memo);
+    EXPECT_EQ(m.left, 8);
+    EXPECT_EQ(m.top, 8);
+    EXPECT_EQ(c.right - m.right, 12);
+    EXPECT_EQ(c.bottom - m.bottom, 10);
+    ExpectClosesWithExitCodeZero(b);
+}
+
+TEST(Brakkon, RenamedCopyTakesItsTitleFromTheFileName) {
+    const std::wstring scratch = ScratchFolder(L"brakkon-renamed");
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"Pomx.Test.exe", L"Pomx"},
+        {L"LISTER.EXE", L"Lister"},
+    };
+    for (const auto& [file, title] : cases) {
+        SCOPED_TRACE(Narrow(file));
+        Brakkon b = Start(CopyProgramAs(BrakkonExe(), scratch, file));
+        ASSERT_NE(b.windows.main, nullptr);
+        ASSERT_TRUE(WaitForListing(b));
+        ASSERT_NE(b.windows.application, nullptr);
+        EXPECT_EQ(Caption(b.windows.application), title);
+        EXPECT_EQ(Caption(b.windows.main), kMainCaption);
+        ExpectClosesWithExitCodeZero(b);
+    }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,170 @@
+// Drives a real GUI program from another process, the way UI automation does: starts it
+// with a chosen show command, finds its windows, reads and writes its edit controls,
+// clicks its buttons without blocking and reads its message boxes.
+//
+// Every wait has a deadline. A started process that is still running when its handle goes
+// out of scope is terminated, so a failed test never leaves a child behind.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using Millis = std::chrono::milliseconds;
+
+// Long enough for a cold start under Wine on a busy machine, short enough that a hung
+// program fails its test instead of the whole run.
+inline constexpr Millis kDefaultTimeout{30000};
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view text);
+
+// A path of the build tree as the Windows side sees it: an absolute Unix path goes through
+// Wine's Z: drive, which maps the Unix root; slashes become backslashes.
+std::wstring ToWindowsPath(std::string_view path);
+
+// Calls ready() until it returns true or the timeout passes, pumping this thread's messages
+// in between (SendMessageCallback results arrive that way). Returns the last result.
+bool WaitUntil(const std::function<bool()>& ready, Millis timeout = kDefaultTimeout,
+               Millis step = Millis{5});
+
+class Process {
+public:
+    // Starts exe with its own folder as working folder. show is passed through STARTUPINFO
+    // (STARTF_USESHOWWINDOW); std::nullopt passes no show command at all.
+    static Process Start(const std::wstring& exe, std::optional<WORD> show = SW_SHOWNORMAL,
+                         const std::wstring& arguments = L"");
+
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    DWORD Id() const { return id_; }
+    HANDLE Handle() const { return process_; }
+
+    bool WaitForExit(Millis timeout = kDefaultTimeout) const;
+    bool Running() const;
+    // Valid once the process has exited.
+    DWORD ExitCode() const;
+    void Terminate();
+
+    // Every top-level window of the process, hidden ones included, in z-order.
+    std::vector<HWND> TopLevelWindows() const;
+    // The first top-level window that matches, waiting for it to appear; nullptr on timeout.
+    HWND WaitForWindow(const std::function<bool(HWND)>& matches,
+                       Millis timeout = kDefaultTimeout) const;
+    // A visible message box (dialog class "#32770") of the process, waiting for it.
+    HWND WaitForMessageBox(Millis timeout = kDefaultTimeout) const;
+    // The message box currently up, if any, without waiting.
+    HWND FindMessageBox() const;
+
+private:
+    Process(HANDLE process, HANDLE thread, DWORD id);
+    void Release();
+
+    HANDLE process_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD id_ = 0;
+};
+
+std::wstring ClassName(HWND window);
+// The window's caption as the system stores it (no message is sent).
+std::wstring Caption(HWND window);
+LONG_PTR Style(HWND window);
+
+// Sends with a deadline, so that a hung target fails the call instead of the test run.
+LRESULT Send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0,
+             Millis timeout = kDefaultTimeout);
+
+// The whole text of a control through WM_GETTEXTLENGTH and WM_GETTEXT.
+std::wstring ReadText(HWND control);
+// Sets the whole text of an edit control. Large texts go in pieces: one WM_SETTEXT, then
+// appends with EM_REPLACESEL, as one cross-process WM_SETTEXT of millions of characters
+// ends the receiving process under Wine.
+void SetText(HWND control, std::wstring_view text);
+
+// Child windows in z-order, topmost first.
+std::vector<HWND> Children(HWND parent);
+// Children of the given window class (compared case-insensitively), in z-order.
+std::vector<HWND> ChildrenOfClass(HWND parent, std::wstring_view className);
+
+RECT ScreenRect(HWND window);
+// The window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child);
+RECT ClientRect(HWND window);
+inline int Width(const RECT& r) { return r.right - r.left; }
+inline int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The window that has the keyboard focus in the thread that owns window.
+HWND FocusOf(HWND window);
+
+// A click sent with SendMessageCallback: it does not wait for the handler, and Done()
+// tells when the handler has returned (a modal message box keeps it from returning).
+class PendingClick {
+public:
+    explicit PendingClick(HWND button);
+    PendingClick(const PendingClick&) = delete;
+    PendingClick& operator=(const PendingClick&) = delete;
+    ~PendingClick();
+
+    bool Done() const;
+    bool Wait(Millis timeout = kDefaultTimeout) const;
+
+private:
+    struct State;
+    State* state_;
+};
+
+struct MessageBoxButton {
+    int id;
+    std::wstring text;
+};
+
+struct MessageBoxContent {
+    std::wstring caption;
+    std::wstring text;
+    HWND owner = nullptr;
+    HWND iconControl = nullptr;
+    std::vector<MessageBoxButton> buttons;  // the visible ones
+};
+
+MessageBoxContent ReadMessageBox(HWND box);
+// Presses the box's button with the given id without blocking, then waits for the box to go.
+bool PressMessageBoxButton(HWND box, int id, Millis timeout = kDefaultTimeout);
+
+// Which of the given system icons (IDI_HAND, IDI_QUESTION, ...) an icon control shows, by
+// its pixels on the screen: an icon handle of another process cannot be inspected under
+// Wine, and system icon handles differ between processes there. The control's top-level
+// window is made topmost so that other programs' windows cannot cover it. Waits until the
+// control's pixels equal one candidate drawn on the control's background; returns its index,
+// or std::nullopt when none matches before the timeout.
+std::optional<size_t> MatchShownIcon(HWND iconControl, const std::vector<LPCWSTR>& systemIcons,
+                                     Millis timeout = Millis{10000});
+
+// Closes a top-level window with WM_CLOSE (posted), then waits for the process to exit.
+bool CloseAndWait(const Process& process, HWND window, Millis timeout = kDefaultTimeout);
+
+// Copies a file, replacing the target; throws std::runtime_error on failure.
+void CopyFileOrThrow(const std::wstring& from, const std::wstring& to);
+
+// Runs a console program with its standard output and error going to outputFile (a file,
+// not a pipe: a wineserver started on the way would hold a pipe open), waits for it and
+// returns its exit code and what it wrote. Throws std::runtime_error when it cannot be
+// started or does not end in time.
+struct CommandResult {
+    DWORD exitCode = 0;
+    std::string output;
+};
+CommandResult RunCapturingOutput(const std::wstring& commandLine, const std::wstring& outputFile,
+                                 Millis timeout = Millis{120000});
+
+}  // namespace e2e

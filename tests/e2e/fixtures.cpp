@@ -1,0 +1,154 @@
+#include "tests/e2e/fixtures.h"
+
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+// The build passes the programs' paths and the scratch folder as Unix paths of the build
+// tree, which the Windows side reaches through Wine's Z: drive.
+#ifndef E2E_BRAKKON_EXE
+#define E2E_BRAKKON_EXE ""
+#endif
+#ifndef E2E_VELMORA_EXE
+#define E2E_VELMORA_EXE ""
+#endif
+#ifndef E2E_SCRATCH_DIR
+#define E2E_SCRATCH_DIR "e2e-scratch"
+#endif
+
+std::wstring ClassesPath(const std::wstring& path) { return L"Software\\Classes\\" + path; }
+
+void DeleteFolderTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                DeleteFolderTree(path);
+            } else {
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+std::wstring BrakkonExe() { return ToWindowsPath(E2E_BRAKKON_EXE); }
+std::wstring VelmoraExe() { return ToWindowsPath(E2E_VELMORA_EXE); }
+
+std::wstring ScratchFolder(const std::wstring& name) {
+    const std::wstring root = ToWindowsPath(E2E_SCRATCH_DIR);
+    CreateDirectoryW(root.c_str(), nullptr);
+    const std::wstring folder = root + L"\\" + name;
+    DeleteFolderTree(folder);
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+        throw std::runtime_error("cannot create " + Narrow(folder));
+    }
+    return folder;
+}
+
+std::wstring CopyProgramAs(const std::wstring& exe, const std::wstring& folder,
+                           const std::wstring& fileName) {
+    const std::wstring target = folder + L"\\" + fileName;
+    CopyFileOrThrow(exe, target);
+    return target;
+}
+
+ClassesKey::ClassesKey(std::wstring path) : path_(std::move(path)) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassesPath(path_).c_str());
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ClassesPath(path_).c_str(), 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create HKCR\\" + Narrow(path_));
+    }
+    RegCloseKey(key);
+}
+
+ClassesKey::~ClassesKey() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassesPath(path_).c_str()); }
+
+void ClassesKey::AddSubkey(const std::wstring& name) { AddSubkey(name, REG_NONE, nullptr, 0); }
+
+void ClassesKey::AddSubkey(const std::wstring& name, DWORD type, const void* data,
+                           DWORD size) {
+    HKEY key = nullptr;
+    const std::wstring path = ClassesPath(path_) + L"\\" + name;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create " + Narrow(path));
+    }
+    LONG status = ERROR_SUCCESS;
+    if (data != nullptr || type != REG_NONE) {
+        status = RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), size);
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set " + Narrow(path));
+}
+
+void ClassesKey::AddStringSubkey(const std::wstring& name, std::wstring_view value,
+                                 DWORD type) {
+    // The stored size counts the closing NUL, as every string value written by the system.
+    std::wstring data(value);
+    AddSubkey(name, type, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+std::vector<std::wstring> SplitLines(std::wstring_view text) {
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t br = text.find(L"\r\n", start);
+        if (br == std::wstring_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, br - start));
+        start = br + 2;
+    }
+    return lines;
+}
+
+std::wstring JoinLines(const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (const auto& line : lines) text += line + L"\r\n";
+    return text;
+}
+
+ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout) {
+    ProgramWindows windows;
+    windows.main = process.WaitForWindow(
+        [](HWND w) { return Caption(w) == kMainCaption && ClassName(w) != L"#32770"; },
+        timeout);
+    if (windows.main) windows.application = GetWindow(windows.main, GW_OWNER);
+    return windows;
+}
+
+bool Answers(HWND window, Millis timeout) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL,
+                               static_cast<UINT>(timeout.count()), &ignored) != 0;
+}
+
+bool BringToFront(HWND window, Millis timeout) {
+    return WaitUntil(
+        [&] {
+            if (GetForegroundWindow() != window) SetForegroundWindow(window);
+            return GetForegroundWindow() == window && Answers(window);
+        },
+        timeout, Millis{20});
+}
+
+SIZE OuterSizeFor(HWND window, int clientWidth, int clientHeight) {
+    RECT r{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return {Width(r), Height(r)};
+}
+
+}  // namespace e2e

@@ -1,0 +1,75 @@
+// What the end-to-end tests share: where the programs are, scratch folders and registry
+// keys that clean up after themselves, line splitting, and finding a program's windows.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace e2e {
+
+std::wstring BrakkonExe();
+std::wstring VelmoraExe();
+
+// A fresh, empty folder of the build tree for one test.
+std::wstring ScratchFolder(const std::wstring& name);
+
+// A copy of a program under another file name in a scratch folder.
+std::wstring CopyProgramAs(const std::wstring& exe, const std::wstring& folder,
+                           const std::wstring& fileName);
+
+// A key under HKEY_CLASSES_ROOT (which Wine keeps under HKLM\Software\Classes) that the test
+// creates and that is removed with everything below it when the object goes.
+class ClassesKey {
+public:
+    explicit ClassesKey(std::wstring path);
+    ClassesKey(const ClassesKey&) = delete;
+    ClassesKey& operator=(const ClassesKey&) = delete;
+    ~ClassesKey();
+
+    // Creates a subkey, optionally with a default value of the given type and raw data.
+    void AddSubkey(const std::wstring& name);
+    void AddSubkey(const std::wstring& name, DWORD type, const void* data, DWORD size);
+    void AddStringSubkey(const std::wstring& name, std::wstring_view value,
+                         DWORD type = REG_SZ);
+
+private:
+    std::wstring path_;
+};
+
+// Lines of an edit control's text, split at CR LF; a final line break ends the last line
+// and adds no empty one.
+std::vector<std::wstring> SplitLines(std::wstring_view text);
+// Every line followed by CR LF.
+std::wstring JoinLines(const std::vector<std::wstring>& lines);
+
+// The program's windows: the main window by its caption, and the application window that
+// owns it and carries the task-bar entry.
+struct ProgramWindows {
+    HWND main = nullptr;
+    HWND application = nullptr;
+};
+
+inline constexpr wchar_t kMainCaption[] = L"Pomenar";
+
+// Waits for the main window to exist (shown or not) and returns it with its owner.
+ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout = kDefaultTimeout);
+
+// True once the window's thread answers a sent message, that is when it is back in a
+// message loop (a program busy in a handler answers only when the handler is done or has
+// entered a modal loop).
+bool Answers(HWND window, Millis timeout = kDefaultTimeout);
+
+// Makes the window the foreground window and waits until it is. Programs started by tests
+// running alongside take the foreground when they open; focus checks call this first (the
+// window gets back the focus it had when it is activated again).
+bool BringToFront(HWND window, Millis timeout = kDefaultTimeout);
+
+// Outer size of a window with the given style whose client area has the given size.
+SIZE OuterSizeFor(HWND window, int clientWidth, int clientHeight);
+
+}  // namespace e2e
