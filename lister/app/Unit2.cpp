@@ -1,0 +1,54 @@
+#include "lister/app/Unit2.h"
+
+#include <memory>
+
+#include "lister/scan_root.h"
+#include "vcl/win32/registry.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+// Under HKEY_CLASSES_ROOT, scanned in this order.
+const char* const kScanRoots[] = {
+    "CLSID",
+    "Interface",
+    "Record",
+    "TypeLib",
+    "AppID",
+    "SOFTWARE\\Microsoft\\HTMLHelp\\2.0\\LocalReg\\CLSID",
+    "Wow6432Node\\DirectShow\\MediaObjects",
+};
+
+}  // namespace
+
+TForm2::TForm2() : TForm("TForm2") {
+    Field("Button1", Button1);
+    Field("Memo1", Memo1);
+    Handler("FormShow", &TForm2::FormShow);
+    Handler("Button1Click", &TForm2::Button1Click);
+}
+
+void TForm2::FormShow(vcl::TObject* /*Sender*/) { Button1->Click(); }
+
+void TForm2::Button1Click(vcl::TObject* /*Sender*/) {
+    Memo1->Clear();
+    auto registry = std::make_unique<vcl::TRegistry>();
+    auto names = std::make_unique<vcl::TStringList<char>>();
+    vcl::TStrings<char>& lines = Memo1->Lines();
+    lines.BeginUpdate();
+    // The final step runs also when a scan fails; the error then goes on to the show event.
+    auto finish = [&] {
+        names.reset();
+        registry.reset();
+        lines.EndUpdate();
+    };
+    try {
+        registry->SetRootKey(HKEY_CLASSES_ROOT);
+        for (const char* root : kScanRoots) ScanRoot(*registry, *names, root, lines);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}

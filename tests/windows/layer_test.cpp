@@ -1,0 +1,329 @@
+// The Win32 layer on real, hidden windows: the memo's line list over the system's EDIT
+// control, control creation and binding from a form description, anchors, and the error
+// text rule.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/win32/application.h"
+#include "vcl/win32/controls.h"
+#include "vcl/win32/forms.h"
+
+namespace {
+
+class TTestForm : public vcl::TForm {
+public:
+    vcl::TMemo<char16_t>* Wide = nullptr;
+    vcl::TMemo<char>* Ansi = nullptr;
+    vcl::TButton* Hidden = nullptr;
+    vcl::TEdit* Fixed = nullptr;
+    int clicks = 0;
+
+    void HiddenClick(vcl::TObject* /*Sender*/) { ++clicks; }
+
+    TTestForm() : TForm("TTestForm") {
+        Field("Wide", Wide);
+        Field("Ansi", Ansi);
+        Field("Hidden", Hidden);
+        Field("Fixed", Fixed);
+        Handler("HiddenClick", &TTestForm::HiddenClick);
+    }
+};
+
+const char* const kDescription = R"(
+Form: TTestForm {
+  ClientWidth = 400
+  ClientHeight = 300
+  Wide: TMemo {
+    Left = 8 Top = 8 Width = 380 Height = 280
+    Anchors = [Left Top Right Bottom]
+    FontName = "Courier" FontCharset = Ansi
+    WordWrap = false ScrollBars = Vertical
+  }
+  Ansi: TMemo { Left = 8 Top = 8 Width = 100 Height = 100 ReadOnly = true WordWrap = false }
+  Hidden: TButton { Visible = false ModalResult = 2 OnClick = HiddenClick }
+  Fixed: TEdit { Left = 100 Top = 50 Width = 50 Height = 21 Text = "1" }
+}
+)";
+
+std::u16string TextOf(HWND window) {
+    const auto length = static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::u16string text(length + 1, u'\0');
+    SendMessageW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return text;
+}
+
+void SetTextOf(HWND window, const std::u16string& text) {
+    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+DWORD Caret(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+    return end;
+}
+
+RECT ClientRectOf(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+class LayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<TTestForm>();
+        form_->CreateFromDescription(kDescription, nullptr);
+        ASSERT_NE(form_->Wide, nullptr);
+        memo_ = form_->Wide->Handle();
+    }
+
+    std::unique_ptr<TTestForm> form_;
+    HWND memo_ = nullptr;
+};
+
+TEST_F(LayerTest, MemoLinesFollowTheControlText) {
+    const struct {
+        std::u16string text;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"", {}},
+        {u"a", {u"a"}},
+        {u"a\r\n", {u"a"}},
+        {u"\r\n", {u""}},
+        {u"a\r\n\r\n", {u"a", u""}},
+        {u"a\r\nb", {u"a", u"b"}},
+        // Only CR LF breaks a line; a lone LF or CR stays in it.
+        {u"a\nb\rc\r\n", {u"a\nb\rc"}},
+    };
+    auto& lines = form_->Wide->Lines();
+    for (const auto& c : cases) {
+        SetTextOf(memo_, c.text);
+        ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
+        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines.Get(static_cast<int>(i)), c.lines[i]);
+        EXPECT_THROW(lines.Get(lines.Count()), vcl::EStringListError);
+        EXPECT_THROW(lines.Get(-1), vcl::EStringListError);
+    }
+}
+
+TEST_F(LayerTest, ChangesOutsideAnUpdateWriteThroughAndPlaceTheCaret) {
+    auto& lines = form_->Wide->Lines();
+    SetTextOf(memo_, u"one");
+    EXPECT_EQ(lines.Add(u"two"), 1);
+    EXPECT_EQ(TextOf(memo_), u"one\r\ntwo\r\n");
+    EXPECT_EQ(Caret(memo_), 10u);
+
+    lines.Put(0, u"ONE!");
+    EXPECT_EQ(TextOf(memo_), u"ONE!\r\ntwo\r\n");
+    EXPECT_EQ(Caret(memo_), 4u);
+    EXPECT_THROW(lines.Put(2, u"x"), vcl::EStringListError);
+    EXPECT_EQ(TextOf(memo_), u"ONE!\r\ntwo\r\n");
+
+    lines.Clear();
+    EXPECT_EQ(TextOf(memo_), u"");
+    EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(LayerTest, NestedUpdatesWriteOnceAtTheOutermostEnd) {
+    auto& lines = form_->Wide->Lines();
+    SetTextOf(memo_, u"x\r\n");
+    lines.BeginUpdate();
+    lines.BeginUpdate();
+    lines.Add(u"a");
+    lines.Put(0, u"y");
+    lines.EndUpdate();
+    // Still inside the outer update: the control has not been touched.
+    EXPECT_EQ(TextOf(memo_), u"x\r\n");
+    EXPECT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Get(1), u"a");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"y\r\na\r\n");
+    // The last change was the replacement of line 0.
+    EXPECT_EQ(Caret(memo_), 1u);
+    EXPECT_EQ(SendMessageW(memo_, EM_CANUNDO, 0, 0), 0);
+
+    // An update without changes leaves text and caret alone.
+    SendMessageW(memo_, EM_SETSEL, 2, 2);
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Get(0), u"y");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"y\r\na\r\n");
+    EXPECT_EQ(Caret(memo_), 2u);
+
+    // Clear and Add inside an update; the caret ends at the end of the text.
+    lines.BeginUpdate();
+    lines.Clear();
+    lines.Add(u"z");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"z\r\n");
+    EXPECT_EQ(Caret(memo_), 3u);
+}
+
+TEST_F(LayerTest, MemoHasNoLengthLimitAndKeepsLongLinesWhole) {
+    auto& lines = form_->Wide->Lines();
+    const std::u16string row(60, u'r');
+    const std::u16string longLine(10000, u'L');
+    lines.BeginUpdate();
+    for (int i = 0; i < 2000; ++i) lines.Add(row);
+    lines.Add(longLine);
+    lines.EndUpdate();
+    const size_t expected = 2000 * (row.size() + 2) + longLine.size() + 2;
+    EXPECT_EQ(TextOf(memo_).size(), expected);
+    EXPECT_EQ(lines.Count(), 2001);
+    EXPECT_EQ(lines.Get(2000), longLine);
+
+    lines.Put(3, longLine);
+    EXPECT_EQ(lines.Get(3), longLine);
+
+    // Typing past the system's default limit of 30,000 characters is not cut either.
+    const auto before = static_cast<size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0));
+    SendMessageW(memo_, EM_SETSEL, before, before);
+    SendMessageW(memo_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"tail"));
+    EXPECT_EQ(static_cast<size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0)), before + 4);
+}
+
+TEST_F(LayerTest, AnsiMemoConvertsAtTheEdge) {
+    // The prefix's ANSI code page is 1252, where 0xE9 is e with acute accent.
+    auto& lines = form_->Ansi->Lines();
+    const HWND ansi = form_->Ansi->Handle();
+    lines.Add("caf\xE9");
+    EXPECT_EQ(TextOf(ansi), u"caf\u00e9\r\n");
+    SetTextOf(ansi, u"\u00e9t\u00e9\r\nx");
+    EXPECT_EQ(lines.Get(0), "\xE9t\xE9");
+    lines.Put(1, "\xE0\xE0");
+    EXPECT_EQ(TextOf(ansi), u"\u00e9t\u00e9\r\n\u00e0\u00e0");
+    EXPECT_EQ(Caret(ansi), 7u);
+    EXPECT_EQ(form_->Ansi->Text(), "\xE9t\xE9\r\n\xE0\xE0");
+}
+
+TEST_F(LayerTest, ControlsAreBuiltAsDesigned) {
+    const LONG_PTR memoStyle = GetWindowLongPtrW(memo_, GWL_STYLE);
+    EXPECT_TRUE(memoStyle & ES_MULTILINE);
+    EXPECT_TRUE(memoStyle & WS_VSCROLL);
+    EXPECT_FALSE(memoStyle & WS_HSCROLL);
+    EXPECT_TRUE(memoStyle & ES_AUTOHSCROLL);  // no word wrap
+    EXPECT_TRUE(memoStyle & ES_WANTRETURN);
+    EXPECT_FALSE(memoStyle & ES_READONLY);
+    EXPECT_TRUE(memoStyle & WS_CLIPSIBLINGS);
+    EXPECT_TRUE(GetWindowLongPtrW(form_->Ansi->Handle(), GWL_STYLE) & ES_READONLY);
+
+    const LONG_PTR buttonStyle = GetWindowLongPtrW(form_->Hidden->Handle(), GWL_STYLE);
+    EXPECT_EQ(buttonStyle & BS_TYPEMASK, BS_PUSHBUTTON);
+    EXPECT_FALSE(form_->Hidden->Visible());
+    EXPECT_EQ(form_->Fixed->Text(), u"1");
+
+    // Later controls lie in front: the first child in z-order is the last one created.
+    EXPECT_EQ(GetWindow(form_->Handle(), GW_CHILD), form_->Fixed->Handle());
+    EXPECT_EQ(GetWindow(form_->Fixed->Handle(), GW_HWNDNEXT), form_->Hidden->Handle());
+
+    // Fonts: the memo's own, the entry box the form's.
+    const struct {
+        HWND control;
+        const wchar_t* face;
+        BYTE charset;
+    } fonts[] = {{memo_, L"Courier", ANSI_CHARSET}, {form_->Fixed->Handle(), L"Tahoma", DEFAULT_CHARSET}};
+    for (const auto& f : fonts) {
+        LOGFONTW lf{};
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(f.control, WM_GETFONT, 0, 0));
+        ASSERT_TRUE(GetObjectW(font, sizeof lf, &lf));
+        EXPECT_STREQ(lf.lfFaceName, f.face);
+        EXPECT_EQ(lf.lfHeight, -11);  // the prefix runs at 96 DPI
+        EXPECT_EQ(lf.lfCharSet, f.charset);
+    }
+}
+
+TEST_F(LayerTest, HiddenButtonClicksAndNotifies) {
+    form_->Hidden->Click();
+    EXPECT_EQ(form_->clicks, 1);
+    EXPECT_EQ(form_->ModalResult, 2);
+    // The button's own notification reaches the same handler through the form.
+    const HWND button = form_->Hidden->Handle();
+    SendMessageW(form_->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(form_->clicks, 2);
+}
+
+TEST_F(LayerTest, AnchoredControlsKeepTheirMargins) {
+    RECT client{};
+    GetClientRect(form_->Handle(), &client);
+    ASSERT_EQ(client.right, 400);
+    ASSERT_EQ(client.bottom, 300);
+    const RECT edit = ClientRectOf(form_->Fixed->Handle());
+
+    RECT outer{};
+    GetWindowRect(form_->Handle(), &outer);
+    for (const int grow : {150, -100}) {
+        SetWindowPos(form_->Handle(), nullptr, 0, 0, outer.right - outer.left + grow,
+                     outer.bottom - outer.top + grow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT memo = ClientRectOf(memo_);
+        EXPECT_EQ(memo.left, 8);
+        EXPECT_EQ(memo.top, 8);
+        EXPECT_EQ(memo.right, 400 + grow - 12);
+        EXPECT_EQ(memo.bottom, 300 + grow - 12);
+        const RECT moved = ClientRectOf(form_->Fixed->Handle());
+        EXPECT_TRUE(EqualRect(&moved, &edit));
+    }
+}
+
+// Binding errors surface when the window is built, naming the line.
+TEST(LayerBinding, DescriptionThatDoesNotFitTheFormClassFails) {
+    const std::string fields =
+        " Wide: TMemo { }\n Ansi: TMemo { }\n Fixed: TEdit { }\n";
+    const struct {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"Form: TOther { Width = 9 Height = 9 }", "the description is of class TOther"},
+        {"Form: TTestForm { Width = 9 Height = 9\n" + fields +
+             " Hidden: TButton { OnClick = Missing }\n}",
+         "line 5: Hidden: TTestForm has no handler Missing"},
+        {"Form: TTestForm { Width = 9 Height = 9 OnShow = FormShow\n" + fields +
+             " Hidden: TButton { }\n}",
+         "line 1: Form: TTestForm has no handler FormShow"},
+        {"Form: TTestForm { Width = 9 Height = 9\n" + fields + " Hidden: TEdit { }\n}",
+         "line 5: Hidden: TTestForm keeps it as a TButton, the description makes a TEdit"},
+        {"Form: TTestForm { Width = 9 Height = 9\n" + fields + "}",
+         "TTestForm needs a TButton named Hidden"},
+        {"Form: TTestForm { Width = 9 Height = 9\n Mystery: TLabel { }\n}",
+         "line 2: Mystery: unknown control class TLabel"},
+    };
+    for (const auto& c : cases) {
+        TTestForm form;
+        try {
+            form.CreateFromDescription(c.text, nullptr);
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const vcl::EFormDescriptionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+                << "text: " << c.text << "\nerror: " << e.what();
+        }
+    }
+}
+
+TEST(LayerApplication, ErrorTextAddsAFullStopAfterCharactersAboveIt) {
+    const struct {
+        std::u16string message;
+        std::u16string shown;
+    } cases[] = {
+        {u"", u""},
+        {u"'$G' is not a valid integer value", u"'$G' is not a valid integer value."},
+        {u"Done.", u"Done."},
+        {u"Really?", u"Really?."},  // '?' sorts after '.'
+        {u"Stop!", u"Stop!"},       // '!' sorts before '.'
+        {u"(x)", u"(x)"},
+        {u"a-", u"a-"},
+        {u"a/", u"a/."},
+        {u"9", u"9."},
+        {u"caf\u00e9", u"caf\u00e9."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vcl::TApplication::ErrorText(c.message), c.shown);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "vcl/win32/application.h"
+
+#include <exception>
+#include <new>
+
+#include "vcl/unicode.h"
+#include "vcl/win32/wintext.h"
+
+namespace vcl {
+namespace {
+
+// Posted to the application window: show the main form after a restore has finished.
+constexpr UINT kShowMainForm = WM_APP + 1;
+
+TApplication applicationObject;
+
+std::u16string ModuleFileName() {
+    std::u16string path(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
+                                                static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace
+
+TApplication* const Application = &applicationObject;
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() { Title(); }
+
+const std::u16string& TApplication::Title() {
+    if (!title_.empty()) return title_;
+    std::u16string name = ModuleFileName();
+    const size_t slash = name.find_last_of(u"\\/");
+    if (slash != std::u16string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.find(u'.');
+    if (dot != std::u16string::npos) name.resize(dot);
+    if (name.size() > 1) {
+        CharLowerBuffW(reinterpret_cast<wchar_t*>(name.data()) + 1,
+                       static_cast<DWORD>(name.size() - 1));
+    }
+    title_ = name;
+    return title_;
+}
+
+HICON TApplication::Icon() const {
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    return icon ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+}
+
+void TApplication::EnsureWindow() {
+    if (Handle()) return;
+    RegisterClassOnce(L"TApplicationWindow", nullptr, Icon());
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    // Zero size: it is shown, for its task-bar entry, but covers nothing.
+    CreateBound(0, L"TApplicationWindow", win32::Wide(Title()),
+                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+                nullptr);
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+    if (show == SW_SHOWMINNOACTIVE || show == SW_SHOWMINIMIZED || show == SW_MINIMIZE) {
+        // Only the task-bar entry; the main form, and its show event, come at the first
+        // restore.
+        ShowWindow(Handle(), show);
+        iconic_ = true;
+    } else {
+        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        mainForm_->Show(show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    }
+
+    MSG message;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        try {
+            if (!PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+    forms_.clear();
+    mainForm_ = nullptr;
+    if (Handle()) DestroyWindow(Handle());
+}
+
+// Keyboard navigation of the forms: Tab and Shift+Tab follow the tab order of the form
+// description, Enter presses a focused button. The dialog manager is not used for this:
+// it walks controls in z-order, and it puts multi-line edits into a mode where Escape
+// closes the window.
+bool TApplication::PreTranslate(const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    if (message.wParam != VK_TAB && message.wParam != VK_RETURN) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    for (const auto& form : forms_) {
+        if (!form->Handle()) continue;
+        if (message.hwnd != form->Handle() && !IsChild(form->Handle(), message.hwnd)) continue;
+        if (message.wParam == VK_TAB) return form->SelectNext(GetKeyState(VK_SHIFT) < 0);
+        if (auto* button = dynamic_cast<TButton*>(form->ControlOf(message.hwnd))) {
+            button->Click();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void TApplication::Minimize() {
+    ShowWindow(Handle(), SW_MINIMIZE);
+    iconic_ = true;
+    if (mainForm_ && IsWindowVisible(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_HIDE);
+}
+
+void TApplication::RestoreMainForm() {
+    if (!mainForm_ || !mainForm_->Handle()) return;
+    if (!IsWindowVisible(mainForm_->Handle())) mainForm_->Show(SW_SHOW);
+    SetForegroundWindow(mainForm_->Handle());
+    SetActiveWindow(mainForm_->Handle());
+}
+
+LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                iconic_ = true;
+            } else if (iconic_) {
+                iconic_ = false;
+                PostMessageW(Handle(), kShowMainForm, 0, 0);
+            }
+            return 0;
+        case kShowMainForm:
+            RestoreMainForm();
+            return 0;
+        case WM_ACTIVATE:
+            // Activating the task-bar entry activates the main form.
+            if (LOWORD(wParam) != WA_INACTIVE && mainForm_ && mainForm_->Handle() &&
+                IsWindowVisible(mainForm_->Handle()) && IsWindowEnabled(mainForm_->Handle())) {
+                SetActiveWindow(mainForm_->Handle());
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            if (mainForm_ && mainForm_->Handle()) {
+                PostMessageW(mainForm_->Handle(), WM_CLOSE, 0, 0);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return Default(message, wParam, lParam);
+}
+
+std::u16string TApplication::ErrorText(std::u16string message) {
+    if (!message.empty() && message.back() > u'.') message += u'.';
+    return message;
+}
+
+void TApplication::ShowException(const Exception& error) noexcept {
+    try {
+        const std::u16string text = ErrorText(error.Message());
+        HWND owner = GetActiveWindow();
+        if (!owner || !IsWindowVisible(owner)) owner = Handle();
+        MessageBoxW(owner, win32::Wide(text), win32::Wide(Title()), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxW(Handle(), L"Out of memory.", nullptr, MB_OK | MB_ICONERROR);
+    }
+}
+
+void TApplication::HandleException(TObject* /*sender*/) noexcept {
+    if (!std::current_exception()) return;
+    try {
+        try {
+            throw;
+        } catch (const EAbort&) {
+        } catch (const Exception& error) {
+            ShowException(error);
+        } catch (const std::exception& error) {
+            ShowException(Exception(Utf8ToUtf16(error.what())));
+        } catch (...) {
+            ShowException(Exception(u"An unknown error occurred"));
+        }
+    } catch (...) {
+        // Not even the message could be made.
+        MessageBoxW(Handle(), L"Out of memory.", nullptr, MB_OK | MB_ICONERROR);
+    }
+}
+
+}  // namespace vcl

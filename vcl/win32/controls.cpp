@@ -1,0 +1,117 @@
+#include "vcl/win32/controls.h"
+
+#include "vcl/win32/forms.h"
+
+namespace vcl {
+namespace {
+
+using detail::SystemColourIndex;
+
+HBRUSH PaintColours(HDC dc, formdesc::Colour back, formdesc::Colour text) {
+    SetTextColor(dc, GetSysColor(SystemColourIndex(text)));
+    SetBkColor(dc, GetSysColor(SystemColourIndex(back)));
+    return GetSysColorBrush(SystemColourIndex(back));
+}
+
+}  // namespace
+
+bool TControl::Visible() const {
+    return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TControl::SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
+
+bool TControl::CanTabTo() const { return tabStop_ && Visible() && IsWindowEnabled(handle_); }
+
+void TControl::SetFocus() { ::SetFocus(handle_); }
+
+void TControl::CreateControlWindow(const Creation& creation, const wchar_t* systemClass,
+                                   DWORD style, DWORD exStyle, const std::u16string& text) {
+    const auto& design = *creation.design;
+    owner_ = creation.owner;
+    name_ = design.name;
+    tabStop_ = design.tabStop;
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (design.visible) style |= WS_VISIBLE;
+    if (design.tabStop) style |= WS_TABSTOP;
+    const RECT& r = creation.rect;
+    handle_ = CreateWindowExW(exStyle, systemClass, win32::Wide(text), style, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, owner_->Handle(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(creation.id)),
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!handle_) {
+        win32::ThrowLastError(u"The control " + Utf8ToUtf16(design.name) + u" could not be created");
+    }
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(creation.font), FALSE);
+}
+
+void TButton::Click() {
+    if (ModalResult != 0 && Owner()) Owner()->ModalResult = ModalResult;
+    if (OnClick) OnClick(this);
+}
+
+void TButton::Create(const Creation& creation) {
+    ModalResult = creation.design->modalResult;
+    // A plain push button: never the default one, so Enter elsewhere does not press it.
+    CreateControlWindow(creation, L"BUTTON", BS_PUSHBUTTON, 0, creation.design->caption);
+}
+
+void TButton::Notify(WORD code) {
+    if (code == BN_CLICKED) Click();
+}
+
+void TEdit::Create(const Creation& creation) {
+    colour_ = creation.design->colour;
+    fontColour_ = creation.design->font ? creation.design->font->colour
+                                        : creation.owner->FontColour();
+    CreateControlWindow(creation, L"EDIT", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
+                        creation.design->text);
+    // The default limit is 30,000 characters; 0 lifts it.
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+HBRUSH TEdit::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
+
+void TCustomMemo::Create(const Creation& creation) {
+    const auto& design = *creation.design;
+    colour_ = design.colour;
+    fontColour_ = design.font ? design.font->colour : creation.owner->FontColour();
+    DWORD style = ES_MULTILINE | ES_LEFT | ES_AUTOVSCROLL;
+    if (design.readOnly) style |= ES_READONLY;
+    if (design.wantReturns) style |= ES_WANTRETURN;
+    // Without word wrap a line runs on and the box scrolls sideways with the caret.
+    if (!design.wordWrap) style |= ES_AUTOHSCROLL;
+    using formdesc::ScrollBars;
+    if (design.scrollBars == ScrollBars::Vertical || design.scrollBars == ScrollBars::Both) {
+        style |= WS_VSCROLL;
+    }
+    if (design.scrollBars == ScrollBars::Horizontal || design.scrollBars == ScrollBars::Both) {
+        style |= WS_HSCROLL | ES_AUTOHSCROLL;
+    }
+    CreateControlWindow(creation, L"EDIT", style, WS_EX_CLIENTEDGE, std::u16string());
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+// A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; the memo keeps its colour.
+HBRUSH TCustomMemo::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
+
+namespace detail {
+
+int SystemColourIndex(formdesc::Colour colour) {
+    switch (colour) {
+        case formdesc::Colour::ButtonFace: return COLOR_BTNFACE;
+        case formdesc::Colour::ButtonText: return COLOR_BTNTEXT;
+        case formdesc::Colour::Window: return COLOR_WINDOW;
+        case formdesc::Colour::WindowText: return COLOR_WINDOWTEXT;
+    }
+    return COLOR_WINDOW;
+}
+
+void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset) {
+    win32::SetText(edit, text);
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset), static_cast<LPARAM>(caretOffset));
+    SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
+}  // namespace detail
+}  // namespace vcl

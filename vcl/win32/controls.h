@@ -1,0 +1,258 @@
+// The controls a form description can hold: TButton, TEdit and TMemo. Each wraps one
+// window of the system's own class (BUTTON, EDIT); the form creates them, owns the C++
+// objects and destroys the windows with its own. Methods are thin: one message where the
+// system does the work.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "vcl/classes.h"
+#include "vcl/formdesc.h"
+#include "vcl/textlines.h"
+#include "vcl/win32/wintext.h"
+
+namespace vcl {
+
+class TForm;
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// An event handler; it receives the object that raised the event.
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+class TControl : public TObject {
+public:
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    HWND Handle() const { return handle_; }
+    const std::string& Name() const { return name_; }
+    TForm* Owner() const { return owner_; }
+
+    // The control's own visibility flag, whether or not the form is on screen.
+    bool Visible() const;
+    void SetVisible(bool visible);
+    // Visible, enabled and a tab stop: where Tab may move the focus.
+    bool CanTabTo() const;
+    void SetFocus();
+
+protected:
+    TControl() = default;
+
+    struct Creation {
+        TForm* owner = nullptr;
+        const formdesc::ControlDesign* design = nullptr;
+        RECT rect{};  // in the form's client area, already scaled
+        int id = 0;
+        HFONT font = nullptr;
+    };
+
+    // Creates the system control for the design: child of the form, clipped against its
+    // siblings so that controls in front of it stay visible.
+    void CreateControlWindow(const Creation& creation, const wchar_t* systemClass, DWORD style,
+                             DWORD exStyle, const std::u16string& text);
+    virtual void Create(const Creation& creation) = 0;
+    // A WM_COMMAND notification the control sent to its form.
+    virtual void Notify(WORD /*code*/) {}
+    // Colours for WM_CTLCOLOR*; returns nullptr to leave the system's colours.
+    virtual HBRUSH Colours(HDC /*dc*/) { return nullptr; }
+
+private:
+    friend class TForm;
+
+    HWND handle_ = nullptr;
+    std::string name_;
+    TForm* owner_ = nullptr;
+    bool tabStop_ = true;
+};
+
+class TButton : public TControl {
+public:
+    static constexpr const char* kClassName = "TButton";
+
+    TNotifyEvent OnClick;
+    int ModalResult = 0;
+
+    // As a press of the button, also when it is hidden: passes its ModalResult to the form
+    // when it has one, then runs OnClick.
+    void Click();
+
+    std::u16string Caption() const { return win32::GetText(Handle()); }
+    void SetCaption(const std::u16string& caption) { win32::SetText(Handle(), caption); }
+
+protected:
+    void Create(const Creation& creation) override;
+    void Notify(WORD code) override;
+};
+
+class TEdit : public TControl {
+public:
+    static constexpr const char* kClassName = "TEdit";
+
+    std::u16string Text() const { return win32::GetText(Handle()); }
+    void SetText(const std::u16string& text) { win32::SetText(Handle(), text); }
+
+protected:
+    void Create(const Creation& creation) override;
+    HBRUSH Colours(HDC dc) override;
+
+private:
+    formdesc::Colour colour_ = formdesc::Colour::Window;
+    formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
+};
+
+// The part of a memo that does not depend on the character width of its lines.
+class TCustomMemo : public TControl {
+public:
+    static constexpr const char* kClassName = "TMemo";
+
+protected:
+    void Create(const Creation& creation) override;
+    HBRUSH Colours(HDC dc) override;
+
+private:
+    formdesc::Colour colour_ = formdesc::Colour::Window;
+    formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
+};
+
+namespace detail {
+// The system colour (COLOR_*) of a designed colour.
+int SystemColourIndex(formdesc::Colour colour);
+// Writes lines into an edit control as one text with one WM_SETTEXT, puts the caret at
+// caretOffset (in characters of the wide text) and forgets the undo history.
+void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset);
+}  // namespace detail
+
+// The lines of a memo. Outside an update each call reads (and, when it changes something,
+// writes) the whole text, as the control holds it. Between the outermost BeginUpdate and
+// EndUpdate the lines live in memory and EndUpdate writes them back once: line by line
+// through the control every edit would reflow the whole text.
+template <class CharT>
+class TMemoLines final : public TStrings<CharT> {
+public:
+    using typename TStrings<CharT>::StringType;
+
+    explicit TMemoLines(const TCustomMemo& memo) : memo_(memo) {}
+
+    int Count() const override { return buffered_ ? buffer_.Count() : Snapshot().Count(); }
+
+    StringType Get(int index) const override {
+        if (buffered_) {
+            this->CheckIndex(index);
+            return buffer_.Get(index);
+        }
+        const TextLines<CharT> lines = Snapshot();
+        if (index < 0 || index >= lines.Count()) this->CheckIndex(index);
+        return lines.Get(index);
+    }
+
+    void Put(int index, const StringType& text) override {
+        Change([&](TextLines<CharT>& lines) {
+            if (index < 0 || index >= lines.Count()) this->CheckIndex(index);
+            lines.Put(index, text);
+            caretLine_ = index;
+        });
+    }
+
+    int Add(const StringType& text) override {
+        int index = 0;
+        Change([&](TextLines<CharT>& lines) {
+            lines.Add(text);
+            index = lines.Count() - 1;
+            caretLine_ = -1;
+        });
+        return index;
+    }
+
+    void Clear() override {
+        Change([&](TextLines<CharT>& lines) {
+            lines.Clear();
+            caretLine_ = -1;
+        });
+    }
+
+protected:
+    void SetUpdateState(bool updating) override {
+        if (updating) {
+            buffer_ = Snapshot();
+            buffered_ = true;
+            dirty_ = false;
+            return;
+        }
+        buffered_ = false;
+        if (dirty_) {
+            dirty_ = false;
+            TextLines<CharT> lines = std::move(buffer_);
+            buffer_ = TextLines<CharT>();
+            Write(lines);
+        }
+    }
+
+private:
+    TextLines<CharT> Snapshot() const {
+        return TextLines<CharT>(win32::FromWide<CharT>(win32::GetText(memo_.Handle())));
+    }
+
+    template <class Edit>
+    void Change(Edit edit) {
+        if (buffered_) {
+            edit(buffer_);
+            dirty_ = true;
+            return;
+        }
+        TextLines<CharT> lines = Snapshot();
+        edit(lines);
+        Write(lines);
+    }
+
+    // The caret ends after the last change: at the end of the line last replaced, or at
+    // the end of the text after an Add or Clear.
+    void Write(const TextLines<CharT>& lines) {
+        const StringType text = lines.Text();
+        const std::u16string wide = win32::ToWide<CharT>(text);
+        size_t caret = wide.size();
+        if (caretLine_ >= 0 && caretLine_ < lines.Count()) {
+            const size_t end = lines.EndOffset(caretLine_);
+            caret = sizeof(CharT) == 1
+                        ? win32::ToWide<CharT>(std::basic_string_view<CharT>(text).substr(0, end)).size()
+                        : end;
+        }
+        detail::WriteEditText(memo_.Handle(), wide, caret);
+    }
+
+    const TCustomMemo& memo_;
+    TextLines<CharT> buffer_;
+    bool buffered_ = false;
+    bool dirty_ = false;
+    int caretLine_ = -1;
+};
+
+// A memo whose lines are strings of CharT: char for text in the ANSI code page, char16_t
+// for UTF-16. The control underneath is always the wide EDIT; ANSI lines are converted at
+// this edge.
+template <class CharT>
+class TMemo : public TCustomMemo {
+public:
+    TStrings<CharT>& Lines() { return lines_; }
+
+    // Empties the box; inside an update, the lines being updated.
+    void Clear() { lines_.Clear(); }
+
+    String<CharT> Text() const { return win32::FromWide<CharT>(win32::GetText(Handle())); }
+    // Replaces the whole text at once; not meant for use inside an update of Lines().
+    void SetText(std::basic_string_view<CharT> text) {
+        win32::SetText(Handle(), win32::ToWide<CharT>(text));
+    }
+
+private:
+    TMemoLines<CharT> lines_{*this};
+};
+
+}  // namespace vcl

@@ -1,0 +1,119 @@
+// TForm: a top-level window built from its form description. A form class names the
+// controls it keeps as fields and the handlers its events may call; building the window
+// binds both by the names the description uses, and fails on any name that does not fit.
+//
+//     class TForm2 : public vcl::TForm {
+//     public:
+//         vcl::TButton* Button2 = nullptr;
+//         void Button2Click(vcl::TObject* Sender);
+//         TForm2() : TForm("TForm2") {
+//             Field("Button2", Button2);
+//             Handler("Button2Click", &TForm2::Button2Click);
+//         }
+//     };
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vcl/formdesc.h"
+#include "vcl/win32/controls.h"
+#include "vcl/win32/window.h"
+
+namespace vcl {
+
+class TForm : public TObject, public MessageTarget {
+public:
+    // className is the class the description must name for this form, e.g. "TForm2".
+    explicit TForm(std::string className);
+    ~TForm() override;
+
+    TNotifyEvent OnShow;
+    int ModalResult = 0;
+
+    const std::string& ClassName() const { return className_; }
+    const std::string& Name() const { return name_; }
+    std::u16string Caption() const { return win32::GetText(Handle()); }
+    void SetCaption(const std::u16string& caption) { win32::SetText(Handle(), caption); }
+    formdesc::Colour FontColour() const { return fontColour_; }
+
+    TControl* FindControl(std::string_view name) const;
+
+    // Shows the window with a ShowWindow command. The first time the window turns from
+    // hidden to shown, OnShow runs before it appears.
+    void Show(int showCommand = SW_SHOWNORMAL);
+
+    // Builds the window, hidden, and its controls from the description. owner is the
+    // window that owns this one (the application's).
+    void CreateFromDescription(std::string_view utf8, HWND owner);
+    // The same from the program's RCDATA resource named after the class in capitals.
+    void CreateFromResource(HWND owner);
+
+    // Moves the focus to the next control in tab order (or the previous one); false when
+    // no control can take it.
+    bool SelectNext(bool backwards);
+    // The control whose window is hwnd, or nullptr.
+    TControl* ControlOf(HWND hwnd) const;
+
+protected:
+    // Binds a control field to the control of that name in the description.
+    template <class C>
+    void Field(std::string name, C*& slot) {
+        fields_[std::move(name)] = FieldBinding{
+            C::kClassName, [] { return std::unique_ptr<TControl>(new C()); },
+            [&slot](TControl* control) { slot = static_cast<C*>(control); }};
+    }
+
+    // Makes a method available to the description's events under that name.
+    template <class F>
+    void Handler(std::string name, void (F::*method)(TObject* sender)) {
+        F* self = static_cast<F*>(this);
+        handlers_[std::move(name)] = [self, method](TObject* sender) { (self->*method)(sender); };
+    }
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    TObject* Sender() override { return this; }
+
+private:
+    struct FieldBinding {
+        std::string className;
+        std::function<std::unique_ptr<TControl>()> make;
+        std::function<void(TControl*)> assign;
+    };
+    struct Placement {
+        TControl* control;
+        formdesc::Bounds bounds;  // scaled, in the designed client area
+        formdesc::Anchors anchors;
+    };
+
+    TNotifyEvent BindHandler(const std::string& handler, int line, const std::string& owner) const;
+    HFONT MakeFont(const formdesc::Font& font);
+    void Relayout(int clientWidth, int clientHeight);
+    void RaiseShow();
+    void FocusFirst();
+
+    std::string className_;
+    std::string name_;
+    std::map<std::string, FieldBinding> fields_;
+    std::map<std::string, TNotifyEvent> handlers_;
+    std::vector<std::unique_ptr<TControl>> controls_;  // in creation order
+    std::vector<TControl*> tabOrder_;
+    std::vector<Placement> placements_;
+    std::vector<HFONT> fonts_;
+    formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
+    formdesc::Colour colour_ = formdesc::Colour::ButtonFace;
+    int designClientWidth_ = 0;
+    int designClientHeight_ = 0;
+    int dpi_ = 96;
+    int pixelsPerInch_ = 96;
+    HWND lastFocus_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace vcl

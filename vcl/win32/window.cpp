@@ -1,0 +1,64 @@
+#include "vcl/win32/window.h"
+
+#include <string>
+
+#include "vcl/exceptions.h"
+#include "vcl/sysutils.h"
+#include "vcl/win32/application.h"
+
+namespace vcl {
+
+void MessageTarget::RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon) {
+    WNDCLASSEXW wc{};
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, className, &wc)) return;
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &MessageTarget::Procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = className;
+    if (!RegisterClassExW(&wc)) {
+        throw Exception(u"Cannot register a window class (system error " +
+                        IntToStr<char16_t>(GetLastError()) + u")");
+    }
+}
+
+void MessageTarget::CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption,
+                                DWORD style, int x, int y, int width, int height, HWND owner) {
+    const HWND hwnd = CreateWindowExW(exStyle, className, caption, style, x, y, width, height,
+                                      owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd) {
+        throw Exception(u"Cannot create a window (system error " +
+                        IntToStr<char16_t>(GetLastError()) + u")");
+    }
+}
+
+LRESULT CALLBACK MessageTarget::Procedure(HWND hwnd, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept {
+    auto* self = reinterpret_cast<MessageTarget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        self = static_cast<MessageTarget*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->handle_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    // A few messages (WM_GETMINMAXINFO) come before WM_NCCREATE.
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+
+    LRESULT result = 0;
+    try {
+        result = self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        Application->HandleException(self->Sender());
+        result = message == WM_NCCREATE ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+    }
+    return result;
+}
+
+}  // namespace vcl

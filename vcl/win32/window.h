@@ -1,0 +1,44 @@
+// The one window procedure of the layer. It finds the C++ object of a window, hands it the
+// message, and is the exception firewall: nothing thrown by a handler may unwind through
+// the system's frames, so an escaping error goes to the application's error display.
+#pragma once
+
+#include <windows.h>
+
+namespace vcl {
+
+class TObject;
+
+class MessageTarget {
+public:
+    MessageTarget() = default;
+    MessageTarget(const MessageTarget&) = delete;
+    MessageTarget& operator=(const MessageTarget&) = delete;
+    virtual ~MessageTarget() = default;
+
+    HWND Handle() const { return handle_; }
+
+protected:
+    // Called with every message after WM_NCCREATE; may throw.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The sender that an escaping error is reported with.
+    virtual TObject* Sender() { return nullptr; }
+
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
+        return DefWindowProcW(handle_, message, wParam, lParam);
+    }
+
+    // Registers (once) a window class served by the shared procedure.
+    static void RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon);
+    // Creates a window of such a class bound to this object.
+    void CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption,
+                     DWORD style, int x, int y, int width, int height, HWND owner);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam,
+                                      LPARAM lParam) noexcept;
+
+    HWND handle_ = nullptr;
+};
+
+}  // namespace vcl
