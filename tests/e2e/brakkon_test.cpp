@@ -329,12 +329,7 @@ TEST(Brakkon, WindowLayoutAndTaskBarEntry) {
         ASSERT_TRUE(SetWindowPos(main, nullptr, 0, 0, size.cx, size.cy,
                                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
         ASSERT_TRUE(Answers(main));
-        const RECT c = ClientRect(main);
-        const RECT m = RectInParent(b.memo);
-        EXPECT_EQ(m.left, 8);
-        EXPECT_EQ(m.top, 8);
-        EXPECT_EQ(c.right - m.right, 12);
-        EXPECT_EQ(c.bottom - m.bottom, 10);
+        EXPECT_EQ(MarginsIn(main, b.memo), kMemoMargins);
     }
 
     ExpectClosesWithExitCodeZero(b);
@@ -449,12 +444,7 @@ TEST(Brakkon, MaximisedStartOpensMaximisedWithTheList) {
     EXPECT_TRUE(IsZoomed(b.windows.main));
     EXPECT_FALSE(ReadText(b.memo).empty());
     // The memo follows the window, keeping its margins.
-    const RECT c = ClientRect(b.windows.main);
-    const RECT m = RectInParent(b.memo);
-    EXPECT_EQ(m.left, 8);
-    EXPECT_EQ(m.top, 8);
-    EXPECT_EQ(c.right - m.right, 12);
-    EXPECT_EQ(c.bottom - m.bottom, 10);
+    EXPECT_EQ(MarginsIn(b.windows.main, b.memo), kMemoMargins);
     ExpectClosesWithExitCodeZero(b);
 }
 

@@ -151,4 +151,14 @@ SIZE OuterSizeFor(HWND window, int clientWidth, int clientHeight) {
     return {Width(r), Height(r)};
 }
 
+Margins MarginsIn(HWND parent, HWND child) {
+    const RECT c = ClientRect(parent);
+    const RECT r = RectInParent(child);
+    return {r.left, r.top, c.right - r.right, c.bottom - r.bottom};
+}
+
+std::ostream& operator<<(std::ostream& out, const Margins& m) {
+    return out << "margins " << m.left << "/" << m.top << "/" << m.right << "/" << m.bottom;
+}
+
 }  // namespace e2e

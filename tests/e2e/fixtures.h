@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,19 @@ bool Answers(HWND window, Millis timeout = kDefaultTimeout);
 // running alongside take the foreground when they open; focus checks call this first (the
 // window gets back the focus it had when it is activated again).
 bool BringToFront(HWND window, Millis timeout = kDefaultTimeout);
+
+// The distances of a child window from the four edges of its parent's client area.
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const Margins&) const = default;
+};
+Margins MarginsIn(HWND parent, HWND child);
+std::ostream& operator<<(std::ostream& out, const Margins& margins);
+// Both programs' memos keep these to their window's client area, however it is sized.
+inline constexpr Margins kMemoMargins{8, 8, 12, 10};
 
 // Outer size of a window with the given style whose client area has the given size.
 SIZE OuterSizeFor(HWND window, int clientWidth, int clientHeight);

@@ -47,7 +47,9 @@ private:
 std::map<std::string, std::string> AttributesOf(std::string_view xml, std::string_view tag,
                                                 size_t from = 0) {
     std::map<std::string, std::string> attributes;
-    const size_t start = xml.find("<" + std::string(tag), from);
+    std::string opening(1, '<');
+    opening += tag;
+    const size_t start = xml.find(opening, from);
     if (start == std::string_view::npos) return attributes;
     const size_t end = xml.find('>', start);
     std::string_view element = xml.substr(start + tag.size() + 1, end - start - tag.size() - 1);

@@ -364,11 +364,7 @@ TEST(Velmora, ResizingMovesOnlyTheBox) {
         const RECT c = ClientRect(main);
         ASSERT_EQ(Width(c), client.cx);
         ASSERT_EQ(Height(c), client.cy);
-        const RECT m = RectInParent(v.memo);
-        EXPECT_EQ(m.left, 8);
-        EXPECT_EQ(m.top, 8);
-        EXPECT_EQ(c.right - m.right, 12);
-        EXPECT_EQ(c.bottom - m.bottom, 10);
+        EXPECT_EQ(MarginsIn(main, v.memo), kMemoMargins);
         const RECT buttonNow = RectInParent(v.button);
         const RECT editNow = RectInParent(v.edit);
         EXPECT_TRUE(EqualRect(&button, &buttonNow));

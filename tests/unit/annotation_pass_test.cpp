@@ -180,7 +180,10 @@ TEST(AnnotateLines, BadStartColumnFailsAtFirstColonLineNamingTheWholeText) {
     for (const char16_t* start : bad) {
         SCOPED_TRACE(vcl::Utf16ToUtf8(start));
         RecordingLines lines(box);
-        EXPECT_EQ(ErrorOf(lines, start), u"'" + UnicodeString(start) + u"' is not a valid integer value");
+        UnicodeString expected = u"'";
+        expected += start;
+        expected += u"' is not a valid integer value";
+        EXPECT_EQ(ErrorOf(lines, start), expected);
         EXPECT_EQ(lines.Text(), box);
         EXPECT_TRUE(lines.writes.empty());
         // Stopped at the first colon line, the second of the box.
