@@ -237,6 +237,14 @@ TEST_F(LayerTest, ControlsAreBuiltAsDesigned) {
         EXPECT_STREQ(lf.lfFaceName, f.face);
         EXPECT_EQ(lf.lfHeight, -11);  // the prefix runs at 96 DPI
         EXPECT_EQ(lf.lfCharSet, f.charset);
+        // And the system really draws in that face, not in a stand-in for a missing font.
+        const HDC dc = GetDC(f.control);
+        const HGDIOBJ old = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        ReleaseDC(f.control, dc);
+        EXPECT_STREQ(face, f.face);
     }
 }
 
