@@ -45,7 +45,22 @@ if [ ! -d "$prefix" ]; then
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 fi
 
+# A prefix that does not exist yet is made here, and gets Wine's own Tahoma and Courier
+# fonts, which this Wine does not find by itself; a prefix the user already has is left as
+# it is.
+make_prefix_if_missing() {
+  [ -d "$prefix" ] && return 0
+  echo "run: making a new Wine prefix in $prefix" >&2
+  mkdir -p "$root/build/run"
+  local log="$root/build/run/wineboot.log"
+  WINEPREFIX="$prefix" wineboot -i >"$log" 2>&1 </dev/null || die "wineboot failed (see $log)"
+  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* \
+    "$prefix/drive_c/windows/Fonts/" 2>>"$log" || true
+  WINEPREFIX="$prefix" wineserver -w >>"$log" 2>&1 </dev/null || true
+}
+
 if [ -n "${DISPLAY:-}" ]; then
+  make_prefix_if_missing
   exec wine "$exe"
 fi
 
@@ -96,6 +111,7 @@ rm -f "$fifo"
 export DISPLAY=":$number"
 export WINEPREFIX="$prefix"
 started_server=1
+make_prefix_if_missing
 
 # Output goes to files: the wineserver that this starts inherits them and would hold a pipe
 # open until it ends.
