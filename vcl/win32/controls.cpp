@@ -60,22 +60,24 @@ void TButton::Notify(WORD code) {
     if (code == BN_CLICKED) Click();
 }
 
-void TEdit::Create(const Creation& creation) {
-    colour_ = creation.design->colour;
-    fontColour_ = creation.design->font ? creation.design->font->colour
-                                        : creation.owner->FontColour();
-    CreateControlWindow(creation, L"EDIT", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
-                        creation.design->text);
+void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u16string& text) {
+    const auto& design = *creation.design;
+    colour_ = design.colour;
+    fontColour_ = design.font ? design.font->colour : creation.owner->FontColour();
+    CreateControlWindow(creation, L"EDIT", style, WS_EX_CLIENTEDGE, text);
     // The default limit is 30,000 characters; 0 lifts it.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-HBRUSH TEdit::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
+// A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; it keeps its colour.
+HBRUSH TCustomEdit::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
+
+void TEdit::Create(const Creation& creation) {
+    CreateEdit(creation, ES_AUTOHSCROLL | ES_LEFT, creation.design->text);
+}
 
 void TCustomMemo::Create(const Creation& creation) {
     const auto& design = *creation.design;
-    colour_ = design.colour;
-    fontColour_ = design.font ? design.font->colour : creation.owner->FontColour();
     DWORD style = ES_MULTILINE | ES_LEFT | ES_AUTOVSCROLL;
     if (design.readOnly) style |= ES_READONLY;
     if (design.wantReturns) style |= ES_WANTRETURN;
@@ -88,12 +90,8 @@ void TCustomMemo::Create(const Creation& creation) {
     if (design.scrollBars == ScrollBars::Horizontal || design.scrollBars == ScrollBars::Both) {
         style |= WS_HSCROLL | ES_AUTOHSCROLL;
     }
-    CreateControlWindow(creation, L"EDIT", style, WS_EX_CLIENTEDGE, std::u16string());
-    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+    CreateEdit(creation, style, std::u16string());
 }
-
-// A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; the memo keeps its colour.
-HBRUSH TCustomMemo::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
 
 namespace detail {
 

@@ -92,7 +92,19 @@ protected:
     void Notify(WORD code) override;
 };
 
-class TEdit : public TControl {
+// What the entry box and the memo share: the system's EDIT control, sunken, in the
+// designed colours, without the system's default limit on the length of its text.
+class TCustomEdit : public TControl {
+protected:
+    void CreateEdit(const Creation& creation, DWORD style, const std::u16string& text);
+    HBRUSH Colours(HDC dc) override;
+
+private:
+    formdesc::Colour colour_ = formdesc::Colour::Window;
+    formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
+};
+
+class TEdit : public TCustomEdit {
 public:
     static constexpr const char* kClassName = "TEdit";
 
@@ -101,25 +113,15 @@ public:
 
 protected:
     void Create(const Creation& creation) override;
-    HBRUSH Colours(HDC dc) override;
-
-private:
-    formdesc::Colour colour_ = formdesc::Colour::Window;
-    formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
 };
 
 // The part of a memo that does not depend on the character width of its lines.
-class TCustomMemo : public TControl {
+class TCustomMemo : public TCustomEdit {
 public:
     static constexpr const char* kClassName = "TMemo";
 
 protected:
     void Create(const Creation& creation) override;
-    HBRUSH Colours(HDC dc) override;
-
-private:
-    formdesc::Colour colour_ = formdesc::Colour::Window;
-    formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
 };
 
 namespace detail {
