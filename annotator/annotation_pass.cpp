@@ -8,16 +8,30 @@
 namespace annotator {
 namespace {
 
-// BeginUpdate now, EndUpdate however the scope is left.
+// BeginUpdate now, EndUpdate however the scope is left. On the normal path End() lets a
+// failed write-back reach the caller; when an error is already leaving, that error is the
+// one to report, and a second one from the write-back must not escape the destructor.
 class UpdateGuard {
 public:
     explicit UpdateGuard(vcl::TStrings<char16_t>& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~UpdateGuard() { lines_.EndUpdate(); }
+    ~UpdateGuard() {
+        if (!active_) return;
+        try {
+            lines_.EndUpdate();
+        } catch (...) {
+        }
+    }
     UpdateGuard(const UpdateGuard&) = delete;
     UpdateGuard& operator=(const UpdateGuard&) = delete;
 
+    void End() {
+        active_ = false;
+        lines_.EndUpdate();
+    }
+
 private:
     vcl::TStrings<char16_t>& lines_;
+    bool active_ = true;
 };
 
 }  // namespace
@@ -52,6 +66,7 @@ void AnnotateLines(vcl::TStrings<char16_t>& lines, const vcl::UnicodeString& sta
         const vcl::UnicodeString tag = guidtag::GuidTag(guid);
         lines.Put(i, guidtag::FormatTaggedLine(tag, guid, trailing));
     }
+    guard.End();
 }
 
 }  // namespace annotator

@@ -31,9 +31,11 @@ public:
 
     StringType operator[](int index) const { return Get(index); }
 
-    // Nest by a counter; only the outermost pair reaches SetUpdateState.
+    // Nest by a counter; only the outermost pair reaches SetUpdateState. The counter moves
+    // only once the state has changed, so a failed BeginUpdate leaves nothing suspended.
     void BeginUpdate() {
-        if (updateCount_++ == 0) SetUpdateState(true);
+        if (updateCount_ == 0) SetUpdateState(true);
+        ++updateCount_;
     }
     void EndUpdate() {
         if (updateCount_ > 0 && --updateCount_ == 0) SetUpdateState(false);

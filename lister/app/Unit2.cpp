@@ -47,7 +47,11 @@ void TForm2::Button1Click(vcl::TObject* /*Sender*/) {
         registry->SetRootKey(HKEY_CLASSES_ROOT);
         for (const char* root : kScanRoots) ScanRoot(*registry, *names, root, lines);
     } catch (...) {
-        finish();
+        // The scan's error is the one to report, not a second one from the write-back.
+        try {
+            finish();
+        } catch (...) {
+        }
         throw;
     }
     finish();

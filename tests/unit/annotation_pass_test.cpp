@@ -60,9 +60,13 @@ public:
     std::vector<bool> updateStates;  // each SetUpdateState argument, in order
     int writesOutsideUpdate = 0;
     int structuralChanges = 0;
+    bool failWriteBack = false;  // resuming throws, as a box whose text cannot be set would
 
 protected:
-    void SetUpdateState(bool updating) override { updateStates.push_back(updating); }
+    void SetUpdateState(bool updating) override {
+        updateStates.push_back(updating);
+        if (!updating && failWriteBack) throw vcl::EStringListError(u"write-back failed");
+    }
 
 private:
     // Not CheckIndex: that asks Count(), which the log must show only when the pass asks.
@@ -319,6 +323,20 @@ TEST(AnnotateLines, NestsInsideAnOuterUpdate) {
     lines.EndUpdate();
     EXPECT_EQ(lines.updateStates, (std::vector<bool>{true, false}));
     EXPECT_EQ(lines.Text(), u"RFCRND " + kGuid + u" x");
+}
+
+// A failing write-back must not end the program from the guard's destructor: when a line
+// fails, its error is the one that leaves; on the normal path the write-back error does.
+TEST(AnnotateLines, FailedWriteBackNeverHidesTheLineError) {
+    RecordingLines failing(kGuid + u":x\r\n{0A1B2C3D-4E5F-G6A7-EB9C-0D1E2F3A4B5C}:y\r\n");
+    failing.failWriteBack = true;
+    EXPECT_EQ(ErrorOf(failing, u"1"), u"'$G' is not a valid integer value");
+    EXPECT_FALSE(failing.Updating());
+
+    RecordingLines good(kGuid + u":x");
+    good.failWriteBack = true;
+    EXPECT_THROW(annotator::AnnotateLines(good, u"1"), vcl::EStringListError);
+    EXPECT_FALSE(good.Updating());
 }
 
 }  // namespace

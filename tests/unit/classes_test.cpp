@@ -14,9 +14,13 @@ namespace {
 class UpdateRecordingList : public vcl::TStringList<char> {
 public:
     std::vector<bool> states;
+    bool failSuspend = false;
 
 protected:
-    void SetUpdateState(bool updating) override { states.push_back(updating); }
+    void SetUpdateState(bool updating) override {
+        states.push_back(updating);
+        if (updating && failSuspend) throw vcl::EStringListError(u"cannot suspend");
+    }
 };
 
 TEST(TStringList, KeepsOrderAndDuplicatesAndChecksIndexes) {
@@ -45,6 +49,15 @@ TEST(TStrings, UpdatesNestByACounter) {
     // An unmatched EndUpdate changes nothing and does not resume twice.
     list.EndUpdate();
     EXPECT_EQ(list.states, (std::vector<bool>{true, false}));
+
+    // A suspend that fails leaves nothing suspended, so the next BeginUpdate tries again.
+    UpdateRecordingList failing;
+    failing.failSuspend = true;
+    EXPECT_THROW(failing.BeginUpdate(), vcl::EStringListError);
+    EXPECT_FALSE(failing.Updating());
+    failing.failSuspend = false;
+    failing.BeginUpdate();
+    EXPECT_EQ(failing.states, (std::vector<bool>{true, true}));
 }
 
 struct SplitCase {
