@@ -283,18 +283,23 @@ TEST(Brakkon, WindowLayoutAndTaskBarEntry) {
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_MAXIMIZEBOX);
 
-    // The memo keeps its designed margins (8, 8, 12, 10) to the client area. Where the
-    // frame is as thick as designed, the client area is 946x580 and the memo 926x562.
+    // The memo keeps its designed margins (8, 8, 12, 10) to the client area.
     const RECT client = ClientRect(main);
     const RECT memo = RectInParent(b.memo);
     EXPECT_EQ(memo.left, 8);
     EXPECT_EQ(memo.top, 8);
     EXPECT_EQ(client.right - memo.right, 12);
     EXPECT_EQ(client.bottom - memo.bottom, 10);
-    if (Width(client) == 946 && Height(client) == 580) {
-        EXPECT_EQ(Width(memo), 926);
-        EXPECT_EQ(Height(memo), 562);
-    }
+    // At the designed client size the memo has its designed size; the frame here need not
+    // be as thick as designed, so size the window to that client area first.
+    ASSERT_TRUE(SetWindowPos(main, nullptr, 0, 0, Width(outer) - Width(client) + 946,
+                             Height(outer) - Height(client) + 580,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(Answers(main));
+    ASSERT_EQ(Width(ClientRect(main)), 946);
+    ASSERT_EQ(Height(ClientRect(main)), 580);
+    EXPECT_EQ(Width(RectInParent(b.memo)), 926);
+    EXPECT_EQ(Height(RectInParent(b.memo)), 562);
     const LONG_PTR memoStyle = Style(b.memo);
     EXPECT_TRUE(memoStyle & ES_READONLY);
     EXPECT_TRUE(memoStyle & WS_VSCROLL);

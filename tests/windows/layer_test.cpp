@@ -167,6 +167,22 @@ TEST_F(LayerTest, NestedUpdatesWriteOnceAtTheOutermostEnd) {
     EXPECT_EQ(Caret(memo_), 3u);
 }
 
+TEST_F(LayerTest, WriteBackScrollsTheCaretIntoView) {
+    auto& lines = form_->Wide->Lines();
+    lines.BeginUpdate();
+    for (int i = 0; i < 300; ++i) lines.Add(u"line " + vcl::IntToStr<char16_t>(i));
+    lines.EndUpdate();
+    const LRESULT lastPage = SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(lastPage, 250) << "the caret stands at the end of the list";
+
+    lines.BeginUpdate();
+    lines.Put(100, u"changed");
+    lines.EndUpdate();
+    const LRESULT first = SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(first, 50);
+    EXPECT_LE(first, 100);
+}
+
 TEST_F(LayerTest, MemoHasNoLengthLimitAndKeepsLongLinesWhole) {
     auto& lines = form_->Wide->Lines();
     const std::u16string row(60, u'r');

@@ -108,6 +108,7 @@ int SystemColourIndex(formdesc::Colour colour) {
 void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset) {
     win32::SetText(edit, text);
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset), static_cast<LPARAM>(caretOffset));
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
     SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 

@@ -128,7 +128,8 @@ namespace detail {
 // The system colour (COLOR_*) of a designed colour.
 int SystemColourIndex(formdesc::Colour colour);
 // Writes lines into an edit control as one text with one WM_SETTEXT, puts the caret at
-// caretOffset (in characters of the wide text) and forgets the undo history.
+// caretOffset (in characters of the wide text) and scrolls it into view, as changing the
+// text in place would, and forgets the undo history.
 void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset);
 }  // namespace detail
 
