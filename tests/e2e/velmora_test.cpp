@@ -299,6 +299,56 @@ TEST(Velmora, WindowLayoutAndStartState) {
     ExpectClosesWithExitCodeZero(v);
 }
 
+// A key press as the keyboard posts it, with the scan code that the translation into
+// characters looks at.
+void PostKey(HWND target, UINT key) {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(target, WM_KEYDOWN, key, scan | 1);
+    PostMessageW(target, WM_KEYUP, key, scan | 0xC0000001);
+}
+
+// Shift+Tab as real keyboard input to the foreground window: the program reads Shift from
+// its input state, which posted messages do not change.
+void TypeShiftTab() {
+    INPUT keys[4] = {};
+    const WORD order[4] = {VK_SHIFT, VK_TAB, VK_TAB, VK_SHIFT};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i];
+        keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+// Moves the focus along `order` with Tab (or Shift+Tab), one step at a time. A program
+// that a test alongside opens may take the foreground at any moment; the key is then
+// pressed again, but only while the focus is still where it was, so that it never moves
+// two steps.
+::testing::AssertionResult TabThrough(HWND main, const std::vector<HWND>& order,
+                                      bool backwards = false) {
+    for (size_t i = 1; i < order.size(); ++i) {
+        const bool moved = WaitUntil(
+            [&] {
+                BringToFront(main, Millis{2000});
+                if (FocusOf(main) == order[i - 1]) {
+                    if (backwards) {
+                        TypeShiftTab();
+                    } else {
+                        PostKey(order[i - 1], VK_TAB);
+                    }
+                    WaitUntil([&] { return FocusOf(main) != order[i - 1]; }, Millis{500});
+                }
+                return FocusOf(main) == order[i];
+            },
+            Millis{10000});
+        if (!moved) {
+            return ::testing::AssertionFailure()
+                   << "the focus did not move from control " << i - 1 << " to " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Velmora, KeyboardTabMovesOnAndEnterBreaksTheLine) {
     Velmora v = Start();
     ASSERT_STARTED(v);
@@ -306,31 +356,9 @@ TEST(Velmora, KeyboardTabMovesOnAndEnterBreaksTheLine) {
     ASSERT_TRUE(BringToFront(main));
     ASSERT_EQ(FocusOf(main), v.memo);
 
-    // As the keyboard posts them, with the scan code that the translation into
-    // characters looks at.
-    const auto press = [&](HWND target, UINT key) {
-        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-        PostMessageW(target, WM_KEYDOWN, key, scan | 1);
-        PostMessageW(target, WM_KEYUP, key, scan | 0xC0000001);
-    };
-    // Tab order Memo1, Button2, Edit1, and round again. A program that a test alongside
-    // opens may take the foreground at any moment; the key is then pressed again, but only
-    // while the focus is still where it was, so that it never moves two steps.
-    const HWND order[] = {v.memo, v.button, v.edit, v.memo};
-    for (size_t i = 1; i < std::size(order); ++i) {
-        const bool moved = WaitUntil(
-            [&] {
-                BringToFront(main, Millis{2000});
-                if (FocusOf(main) == order[i - 1]) {
-                    press(order[i - 1], VK_TAB);
-                    WaitUntil([&] { return FocusOf(main) != order[i - 1]; }, Millis{500});
-                }
-                return FocusOf(main) == order[i];
-            },
-            Millis{10000});
-        ASSERT_TRUE(moved) << "Tab did not move the focus from control " << i - 1 << " to "
-                           << i;
-    }
+    // Tab order Memo1, Button2, Edit1, and round again; Shift+Tab walks it backwards.
+    ASSERT_TRUE(TabThrough(main, {v.memo, v.button, v.edit, v.memo}));
+    ASSERT_TRUE(TabThrough(main, {v.memo, v.edit, v.button, v.memo}, true));
     EXPECT_EQ(ReadText(v.memo), L"") << "Tab went into the box";
 
     // One key at a time: the character of a key press is queued behind what was queued
@@ -340,12 +368,31 @@ TEST(Velmora, KeyboardTabMovesOnAndEnterBreaksTheLine) {
     };
     PostMessageW(v.memo, WM_CHAR, L'a', 1);
     ASSERT_TRUE(expectText(L"a"));
-    press(v.memo, VK_RETURN);
+    PostKey(v.memo, VK_RETURN);
     EXPECT_TRUE(expectText(L"a\r\n")) << Narrow(ReadText(v.memo));
     PostMessageW(v.memo, WM_CHAR, L'b', 1);
     EXPECT_TRUE(expectText(L"a\r\nb")) << Narrow(ReadText(v.memo));
     EXPECT_EQ(v.process.FindMessageBox(), nullptr) << "Enter pressed the button";
 
+    ExpectClosesWithExitCodeZero(v);
+}
+
+TEST(Velmora, FocusedButtonIsPressedByEnterAndBySpace) {
+    Velmora v = Start();
+    ASSERT_STARTED(v);
+    const HWND main = v.windows.main;
+    ASSERT_TRUE(BringToFront(main));
+    ASSERT_TRUE(TabThrough(main, {v.memo, v.button}));
+
+    const std::wstring guid = L"{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3}";
+    const std::wstring tagged = L"RFCRND " + guid + L" x";
+    for (const UINT key : {VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Space");
+        SetText(v.memo, guid + L":x");
+        PostKey(v.button, key);
+        EXPECT_TRUE(WaitUntil([&] { return ReadText(v.memo) == tagged; }, Millis{5000}))
+            << Narrow(ReadText(v.memo));
+    }
     ExpectClosesWithExitCodeZero(v);
 }
 
