@@ -190,19 +190,26 @@ void TApplication::ShowException(const Exception& error) noexcept {
     }
 }
 
+std::optional<Exception> TApplication::CurrentError() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        return std::nullopt;
+    } catch (const Exception& error) {
+        return error;
+    } catch (const std::bad_alloc&) {
+        return Exception(u"Out of memory");
+    } catch (const std::exception& error) {
+        return Exception(Utf8ToUtf16(error.what()));
+    } catch (...) {
+        return Exception(u"An unknown error occurred");
+    }
+}
+
 void TApplication::HandleException(TObject* /*sender*/) noexcept {
     if (!std::current_exception()) return;
     try {
-        try {
-            throw;
-        } catch (const EAbort&) {
-        } catch (const Exception& error) {
-            ShowException(error);
-        } catch (const std::exception& error) {
-            ShowException(Exception(Utf8ToUtf16(error.what())));
-        } catch (...) {
-            ShowException(Exception(u"An unknown error occurred"));
-        }
+        if (const std::optional<Exception> error = CurrentError()) ShowException(*error);
     } catch (...) {
         // Not even the message could be made.
         MessageBoxW(Handle(), L"Out of memory.", nullptr, MB_OK | MB_ICONERROR);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     // The text of the error box for a message: a "." is added when the message is not
     // empty and its last character's code is above that of ".".
     static std::u16string ErrorText(std::u16string message);
+    // The error that the current catch block holds, as the one HandleException shows; an
+    // EAbort gives nothing. Call from inside a catch block only.
+    static std::optional<Exception> CurrentError();
 
     // Call from inside a catch block: drops EAbort, shows every other error.
     void HandleException(TObject* sender) noexcept;
