@@ -46,15 +46,15 @@ if [ ! -d "$prefix" ]; then
 fi
 
 # A prefix that does not exist yet is made here, and gets Wine's own Tahoma and Courier
-# fonts, which this Wine does not find by itself; a prefix the user already has is left as
-# it is.
+# fonts and the Marlett font of the caption buttons, which this Wine does not find by
+# itself; a prefix the user already has is left as it is.
 make_prefix_if_missing() {
   [ -d "$prefix" ] && return 0
   echo "run: making a new Wine prefix in $prefix" >&2
   mkdir -p "$root/build/run"
   local log="$root/build/run/wineboot.log"
   WINEPREFIX="$prefix" wineboot -i >"$log" 2>&1 </dev/null || die "wineboot failed (see $log)"
-  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* \
+  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
     "$prefix/drive_c/windows/Fonts/" 2>>"$log" || true
   WINEPREFIX="$prefix" wineserver -w >>"$log" 2>&1 </dev/null || true
 }
@@ -87,7 +87,7 @@ fi
 work="$root/build/run"
 mkdir -p "$work"
 shot=${SCREENSHOT:-$work/$program.png}
-rm -f "$work/ready" "$work/close" "$work/stdout" "$work/stderr"
+rm -f "$work/ready" "$work/close" "$work/status" "$work/stdout" "$work/stderr"
 
 xvfb_pid=""
 started_server=0
@@ -114,9 +114,13 @@ started_server=1
 make_prefix_if_missing
 
 # Output goes to files: the wineserver that this starts inherits them and would hold a pipe
-# open until it ends.
-wine "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
-  --ready "$work/ready" --close "$work/close" >"$work/stdout" 2>"$work/stderr" </dev/null &
+# open until it ends. There is no window manager on this display, so the driver and the
+# program run on a Wine virtual desktop, where Wine draws the window frames itself and the
+# screenshot shows the window as a user would see it. The desktop's launcher does not pass
+# the exit code on; the driver writes it to a file.
+wine explorer /desktop=run,1600x1200 "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
+  --ready "$work/ready" --close "$work/close" --status "$work/status" \
+  >"$work/stdout" 2>"$work/stderr" </dev/null &
 driver=$!
 
 # A first run in a new prefix sets the prefix up first, which takes a while.
@@ -134,8 +138,8 @@ if [ -f "$work/ready" ]; then
 fi
 touch "$work/close"
 
-status=0
-wait "$driver" || status=$?
+wait "$driver" || true
+status=$(cat "$work/status" 2>/dev/null || echo 1)
 cat "$work/stdout"
 grep -v '^$' "$work/stderr" >&2 || true
 exit "$status"

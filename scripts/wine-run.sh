@@ -84,7 +84,7 @@ ensure_prefix() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
     # This Wine does not look in its own font folder, so "Tahoma" and "Courier" would fall
     # back to another face; the test prefix gets copies, as a Windows system has them.
-    cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* \
+    cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
       "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log" || echo "wine-run: fonts-wine is missing" >&2
     wineserver -w >>"$log" 2>&1 </dev/null 9>&-
   fi

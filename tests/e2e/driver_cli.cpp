@@ -1,12 +1,14 @@
 // Shows what a program's window holds, for scripts/run.sh on a machine without a screen:
 //
-//   driver_cli brakkon|velmora PROGRAM.exe [--ready FILE --close FILE]
+//   driver_cli brakkon|velmora PROGRAM.exe [--ready FILE --close FILE] [--status FILE]
 //
 // Starts the program, waits for its window, prints the text box to standard output
 // (velmora: puts a sample text in, presses Button2, prints the text before and after),
 // then, with --ready/--close, creates the ready file and waits for the close file so that
 // the caller can take a screenshot meanwhile. Closes the window and exits with the
-// program's exit code. Paths may be Unix paths; they are reached through the Z: drive.
+// program's exit code, which --status also writes to a file for callers that cannot see
+// it (a virtual desktop's launcher does not pass it on). Paths may be Unix paths; they are
+// reached through the Z: drive.
 #include <windows.h>
 
 #include <cstdio>
@@ -40,6 +42,15 @@ void PrintError(const std::string& text) {
 
 std::wstring PathArgument(const char* arg) {
     return arg[0] == '/' ? ToWindowsPath(arg) : Widen(arg);
+}
+
+void WriteFileText(const std::wstring& path, const std::string& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
 }
 
 bool FileExists(const std::wstring& path) {
@@ -78,20 +89,17 @@ const wchar_t kSample[] =
     L"{2E3F4A5B-6C7D-4E8F-C9A0-B1C2D3E4F5A6}: Shell folder\r\n"
     L"a line without a colon\r\n";
 
-int Run(int argc, char** argv) {
-    if (argc < 3) {
-        PrintError("usage: driver_cli brakkon|velmora PROGRAM.exe [--ready FILE --close FILE]");
-        return 2;
-    }
-    const std::string kind = argv[1];
-    std::wstring ready, close;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--ready") ready = PathArgument(argv[i + 1]);
-        if (option == "--close") close = PathArgument(argv[i + 1]);
-    }
+struct Options {
+    std::string kind;
+    std::wstring program, ready, close, status;
+};
 
-    Process process = Process::Start(PathArgument(argv[2]));
+int Run(const Options& options) {
+    const std::string& kind = options.kind;
+    const std::wstring& ready = options.ready;
+    const std::wstring& close = options.close;
+
+    Process process = Process::Start(options.program);
     const HWND main = process.WaitForWindow(
         [](HWND w) { return Caption(w) == L"Pomenar" && ClassName(w) != L"#32770"; },
         Millis{120000});
@@ -126,9 +134,11 @@ int Run(int argc, char** argv) {
     }
 
     if (!ready.empty()) {
-        HANDLE file = CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        // Wine puts what the program drew on the screen a moment after it drew it.
+        RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        WaitForIdleWindow(process, main);
+        Sleep(1000);
+        WriteFileText(ready, "");
         if (!close.empty()) WaitUntil([&] { return FileExists(close); }, Millis{60000});
     }
 
@@ -143,10 +153,26 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 3) {
+        PrintError("usage: driver_cli brakkon|velmora PROGRAM.exe [--ready FILE --close FILE] "
+                   "[--status FILE]");
+        return 2;
+    }
+    Options options;
+    int status = 5;
     try {
-        return Run(argc, argv);
+        options.kind = argv[1];
+        options.program = PathArgument(argv[2]);
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--ready") options.ready = PathArgument(argv[i + 1]);
+            if (option == "--close") options.close = PathArgument(argv[i + 1]);
+            if (option == "--status") options.status = PathArgument(argv[i + 1]);
+        }
+        status = Run(options);
     } catch (const std::exception& e) {
         PrintError(e.what());
-        return 5;
     }
+    if (!options.status.empty()) WriteFileText(options.status, std::to_string(status) + "\n");
+    return status;
 }
