@@ -33,35 +33,6 @@ const std::vector<std::wstring> kScanRoots = {
 // build their own keys there.
 constexpr wchar_t kFixtureRoot[] = L"Record";
 
-std::wstring FromOem(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    const int n = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),
-                        n);
-    return out;
-}
-
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring FromAnsi(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
 bool KeyExists(const std::wstring& root) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -103,7 +74,7 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
     }
     const std::wstring prefix = L"HKEY_CLASSES_ROOT\\" + root + L"\\";
     const std::wstring defaultValue = L"    (Default)    ";
-    const std::vector<std::wstring> out = SplitLines(FromOem(reg.output));
+    const std::vector<std::wstring> out = SplitLines(FromCodePage(CP_OEMCP, reg.output));
 
     for (size_t i = 0; i < out.size(); ++i) {
         const std::wstring& line = out[i];
@@ -126,7 +97,7 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
             data = gap == std::wstring::npos ? L"" : rest.substr(gap + 4);
         }
 
-        const std::string guid = guidtag::NormalizeGuidText(ToAnsi(name));
+        const std::string guid = guidtag::NormalizeGuidText(ToCodePage(CP_ACP, name));
         if (!guidtag::IsGuidCandidate(guid)) continue;
         std::string tag;
         try {
@@ -135,7 +106,7 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
             listing.stoppedByBadName = true;
             return listing;
         }
-        listing.lines.push_back(FromAnsi(tag) + L" " + FromAnsi(guid) + L" " +
+        listing.lines.push_back(FromCodePage(CP_ACP, tag) + L" " + FromCodePage(CP_ACP, guid) + L" " +
                                 ValueText(present, type, data));
     }
     return listing;
