@@ -18,8 +18,7 @@ public:
         if (!active_) return;
         try {
             lines_.EndUpdate();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     UpdateGuard(const UpdateGuard&) = delete;
     UpdateGuard& operator=(const UpdateGuard&) = delete;

@@ -58,12 +58,15 @@ int main(int argc, char** argv) {
     const int sizes[] = {10000, 100000};
     Figures figures[2];
     std::printf("annotation pass on an in-memory line list, best of %d runs\n", repeats);
-    std::printf("%10s %12s %14s %12s %10s\n", "lines", "pass ms", "us per line", "read ms", "pass/read");
+    std::printf("%10s %12s %14s %12s %10s\n", "lines", "pass ms", "us per line", "read ms",
+                "pass/read");
     for (int k = 0; k < 2; ++k) {
         figures[k] = Measure(sizes[k], repeats);
         std::printf("%10d %12.2f %14.3f %12.2f %10.1f\n", sizes[k], figures[k].pass,
-                    1000.0 * figures[k].pass / sizes[k], figures[k].read, figures[k].pass / figures[k].read);
+                    1000.0 * figures[k].pass / sizes[k], figures[k].read,
+                    figures[k].pass / figures[k].read);
     }
-    std::printf("growth for 10x the lines: %.2f (10 = linear)\n", figures[1].pass / figures[0].pass);
+    std::printf("growth for 10x the lines: %.2f (10 = linear)\n",
+                figures[1].pass / figures[0].pass);
     return 0;
 }

@@ -214,6 +214,7 @@ int wmain(int argc, wchar_t** argv) {
                     figures[k].press / figures[k].fill);
         std::fflush(stdout);
     }
-    std::printf("growth for 10x the lines: %.2f (10 = linear)\n", figures[1].press / figures[0].press);
+    std::printf("growth for 10x the lines: %.2f (10 = linear)\n",
+                figures[1].press / figures[0].press);
     return 0;
 }

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "lister_memo.h"
 #include "lister/scan_root.h"
+#include "lister_memo.h"
 #include "vcl/classes.h"
 #include "vcl/win32/registry.h"
 
@@ -50,8 +50,7 @@ std::string GuidName(int index) {
     char name[64];
     const auto n = static_cast<unsigned>(index);
     std::snprintf(name, sizeof name, "{%08X-%04X-%c%03X-%c%03X-%012X}", n, n % 0x10000,
-                  kVersions[n % 16], n % 0x1000, kVariants[(n / 16) % 16], n % 0x1000,
-                  n * 7919u);
+                  kVersions[n % 16], n % 0x1000, kVariants[(n / 16) % 16], n % 0x1000, n * 7919u);
     return name;
 }
 
@@ -75,8 +74,8 @@ std::string MakeKeys(int count) {
           "creating " + root);
     for (int i = 0; i < count; ++i) {
         HKEY key = nullptr;
-        Check(RegCreateKeyExA(parent, GuidName(i).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
+        Check(RegCreateKeyExA(parent, GuidName(i).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
               "creating a bench key");
         const std::string value = DefaultValue(i);
         Check(RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -193,9 +192,10 @@ int main(int argc, char** argv) {
             CheckLines(memo.Lines(), count, "the memo");
             RemoveKeys(root, count);
 
-            std::printf("%7d keys: making keys %7.2f s | scan into a list %7.2f s | "
-                        "scan into the memo %7.2f s, of which writing the text %6.2f s\n",
-                        f.count, f.makeKeys, f.list.total, f.memo.total, f.memo.endUpdate);
+            std::printf(
+                "%7d keys: making keys %7.2f s | scan into a list %7.2f s | "
+                "scan into the memo %7.2f s, of which writing the text %6.2f s\n",
+                f.count, f.makeKeys, f.list.total, f.memo.total, f.memo.endUpdate);
             std::fflush(stdout);
             figures.push_back(f);
         }
@@ -208,10 +208,11 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i < figures.size(); ++i) {
         const Figures& a = figures[i - 1];
         const Figures& b = figures[i];
-        std::printf("growth %d -> %d keys: list x%.2f, memo x%.2f, writing the text x%.2f "
-                    "(linear: about x%.1f)\n",
-                    a.count, b.count, b.list.total / a.list.total, b.memo.total / a.memo.total,
-                    b.memo.endUpdate / a.memo.endUpdate, double(b.count) / a.count);
+        std::printf(
+            "growth %d -> %d keys: list x%.2f, memo x%.2f, writing the text x%.2f "
+            "(linear: about x%.1f)\n",
+            a.count, b.count, b.list.total / a.list.total, b.memo.total / a.memo.total,
+            b.memo.endUpdate / a.memo.endUpdate, double(b.count) / a.count);
     }
     return 0;
 }

@@ -26,8 +26,8 @@ vcl::AnsiString ShownValue(vcl::TRegistry& registry) {
 
 }  // namespace
 
-void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names,
-              const vcl::AnsiString& root, vcl::TStrings<char>& lines) {
+void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl::AnsiString& root,
+              vcl::TStrings<char>& lines) {
     const vcl::AnsiString rootPath = "\\" + root + "\\";
     if (!registry.OpenKeyReadOnly(rootPath)) return;
     registry.GetKeyNames(names);

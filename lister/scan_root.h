@@ -12,5 +12,5 @@
 // was. Registry failures become markers in the lines; the conversion error of a "{" name
 // that holds no GUID ends the scan at that name, with the lines before it kept and no key
 // left open. The registry must have no key open on entry.
-void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names,
-              const vcl::AnsiString& root, vcl::TStrings<char>& lines);
+void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl::AnsiString& root,
+              vcl::TStrings<char>& lines);

@@ -14,9 +14,7 @@ namespace {
     throw EFormDescriptionError(Utf8ToUtf16("line " + std::to_string(line) + ": " + what));
 }
 
-bool IsNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,7 +56,8 @@ public:
             const size_t start = pos_;
             while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
             token.text = std::string(text_.substr(start, pos_ - start));
-        } else if (IsDigit(c) || (c == '-' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
+        } else if (IsDigit(c) ||
+                   (c == '-' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
             token.kind = Token::Kind::Integer;
             ReadInteger(token);
         } else if (c == '"') {
@@ -70,9 +69,8 @@ public:
             ++pos_;
         } else {
             const auto code = static_cast<unsigned char>(c);
-            const std::string shown = code >= 0x21 && code < 0x7F
-                                          ? "'" + std::string(1, c) + "'"
-                                          : "byte " + std::to_string(code);
+            const std::string shown = code >= 0x21 && code < 0x7F ? "'" + std::string(1, c) + "'"
+                                                                  : "byte " + std::to_string(code);
             Fail(line_, "unexpected character " + shown);
         }
         return token;
@@ -107,8 +105,8 @@ private:
             ++pos_;
         }
         if (pos_ < text_.size() && IsNameChar(text_[pos_])) {
-            Fail(line_, "unexpected character '" + std::string(1, text_[pos_]) +
-                            "' after a number");
+            Fail(line_,
+                 "unexpected character '" + std::string(1, text_[pos_]) + "' after a number");
         }
         token.text = std::string(text_.substr(start, pos_ - start));
         token.integer = text_[start] == '-' ? -magnitude : magnitude;
@@ -183,8 +181,8 @@ public:
         if (current_.kind == Token::Kind::End) Fail(current_.line, "the description is empty");
         Component root = ParseComponent();
         if (current_.kind != Token::Kind::End) {
-            Fail(current_.line, "expected the end of the text after the form, found " +
-                                    Describe(current_));
+            Fail(current_.line,
+                 "expected the end of the text after the form, found " + Describe(current_));
         }
         return root;
     }
@@ -198,8 +196,8 @@ private:
 
     void Expect(char c, const std::string& context) {
         if (!IsSymbol(c)) {
-            Fail(current_.line, std::string("expected '") + c + "' " + context + ", found " +
-                                    Describe(current_));
+            Fail(current_.line,
+                 std::string("expected '") + c + "' " + context + ", found " + Describe(current_));
         }
         Advance();
     }
@@ -246,8 +244,8 @@ private:
                 child.name = std::move(name);
                 component.children.push_back(ParseRest(std::move(child)));
             } else {
-                Fail(current_.line, "expected '=' or ':' after '" + name + "', found " +
-                                        Describe(current_));
+                Fail(current_.line,
+                     "expected '=' or ':' after '" + name + "', found " + Describe(current_));
             }
         }
     }
@@ -270,8 +268,7 @@ private:
                 value.identifier = current_.text;
                 Advance();
                 return value;
-            default:
-                break;
+            default: break;
         }
         if (!IsSymbol('[')) Fail(current_.line, "expected a value, found " + Describe(current_));
         Advance();
@@ -396,7 +393,8 @@ public:
             if (!allowed.empty()) allowed += ", ";
             allowed += choice.name;
         }
-        Fail(p->line, Where(*p) + " cannot be " + p->value.identifier + " (one of: " + allowed + ")");
+        Fail(p->line,
+             Where(*p) + " cannot be " + p->value.identifier + " (one of: " + allowed + ")");
     }
 
     void AnchorSet(std::string_view name, Anchors& out) {

@@ -122,14 +122,14 @@ struct ControlDesign {
     std::optional<Font> font;  // set when the control has its own; else the form's
     Colour colour = Colour::Window;
 
-    std::u16string caption;  // Button
-    int modalResult = 0;     // Button
-    std::string onClick;     // Button: handler name, empty for none
-    std::u16string text;     // Edit
-    bool readOnly = false;   // Memo
-    bool wantReturns = true;                  // Memo
-    bool wordWrap = true;                     // Memo
-    ScrollBars scrollBars = ScrollBars::None; // Memo
+    std::u16string caption;                    // Button
+    int modalResult = 0;                       // Button
+    std::string onClick;                       // Button: handler name, empty for none
+    std::u16string text;                       // Edit
+    bool readOnly = false;                     // Memo
+    bool wantReturns = true;                   // Memo
+    bool wordWrap = true;                      // Memo
+    ScrollBars scrollBars = ScrollBars::None;  // Memo
 };
 
 struct FormDesign {

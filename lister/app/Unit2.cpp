@@ -50,8 +50,7 @@ void TForm2::Button1Click(vcl::TObject* /*Sender*/) {
         // The scan's error is the one to report, not a second one from the write-back.
         try {
             finish();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     finish();

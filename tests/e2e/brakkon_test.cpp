@@ -106,8 +106,8 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
             listing.stoppedByBadName = true;
             return listing;
         }
-        listing.lines.push_back(FromCodePage(CP_ACP, tag) + L" " + FromCodePage(CP_ACP, guid) + L" " +
-                                ValueText(present, type, data));
+        listing.lines.push_back(FromCodePage(CP_ACP, tag) + L" " + FromCodePage(CP_ACP, guid) +
+                                L" " + ValueText(present, type, data));
     }
     return listing;
 }
@@ -181,11 +181,9 @@ TEST(Brakkon, ListsEveryGuidKeyAsAnIndependentReadingOfTheRegistryGivesIt) {
     fixture.AddStringSubkey(L"{40000000-0000-4000-b000-000000000000}", hundred + L"x");
     fixture.AddStringSubkey(L"{50000000-0000-5000-c000-000000000000}", L"%SystemRoot%\\x",
                             REG_EXPAND_SZ);
-    fixture.AddSubkey(L"{60000000-0000-0000-d000-000000000000}", REG_DWORD, &number,
-                      sizeof number);
+    fixture.AddSubkey(L"{60000000-0000-0000-d000-000000000000}", REG_DWORD, &number, sizeof number);
     fixture.AddSubkey(L"{70000000-0000-a000-e000-000000000000}", REG_BINARY, bytes, 0);
-    fixture.AddSubkey(L"{80000000-0000-F000-7000-000000000000}", REG_BINARY, bytes,
-                      sizeof bytes);
+    fixture.AddSubkey(L"{80000000-0000-F000-7000-000000000000}", REG_BINARY, bytes, sizeof bytes);
     fixture.AddSubkey(L"{90000000-0000-4000-8000-000000000000}");
     fixture.AddStringSubkey(L"{A0000000-0000-4000-8000-000000000000}", L"Gr\u00fc\u00dfe");
     fixture.AddStringSubkey(L"A1000000000040008000000000000000", L"no dashes");
@@ -368,11 +366,10 @@ TEST(Brakkon, BadKeyNameShowsErrorBoxThenTheLinesListedBeforeIt) {
             ASSERT_TRUE(WaitForListing(b));
             const std::vector<std::wstring> shown = SplitLines(ReadText(b.memo));
             ASSERT_EQ(shown.size(), expected.size());
-            EXPECT_TRUE(shown == expected) << "first difference at line "
-                                           << std::mismatch(shown.begin(), shown.end(),
-                                                            expected.begin())
-                                                      .first -
-                                                  shown.begin() + 1;
+            EXPECT_TRUE(shown == expected)
+                << "first difference at line "
+                << std::mismatch(shown.begin(), shown.end(), expected.begin()).first -
+                       shown.begin() + 1;
             EXPECT_EQ(b.process.FindMessageBox(), nullptr) << "only one message box";
             ExpectClosesWithExitCodeZero(b);
         }

@@ -34,8 +34,8 @@ void PumpMessages() {
 
 std::wstring FromCodePage(UINT codePage, std::string_view bytes) {
     if (bytes.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
     return out;
@@ -65,8 +65,7 @@ bool WaitUntil(const std::function<bool()>& ready, Millis timeout, Millis step) 
         if (ready()) return true;
         if (Clock::now() >= deadline) return false;
         // Sleeps while staying ready for sent messages and callbacks.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(step.count()),
-                                  QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(step.count()), QS_ALLINPUT);
     }
 }
 
@@ -447,8 +446,8 @@ void CopyFileOrThrow(const std::wstring& from, const std::wstring& to) {
     }
 }
 
-CommandResult RunCapturingOutput(const std::wstring& commandLine,
-                                 const std::wstring& outputFile, Millis timeout) {
+CommandResult RunCapturingOutput(const std::wstring& commandLine, const std::wstring& outputFile,
+                                 Millis timeout) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -67,13 +67,15 @@ void DismissMessageBoxes(const Process& process) {
 }
 
 bool WaitForIdleWindow(const Process& process, HWND main) {
-    return WaitUntil([&] {
-        DismissMessageBoxes(process);
-        DWORD_PTR ignored = 0;
-        return IsWindowVisible(main) &&
-               SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored) != 0 &&
-               process.FindMessageBox() == nullptr;
-    }, Millis{120000});
+    return WaitUntil(
+        [&] {
+            DismissMessageBoxes(process);
+            DWORD_PTR ignored = 0;
+            return IsWindowVisible(main) &&
+                   SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored) != 0 &&
+                   process.FindMessageBox() == nullptr;
+        },
+        Millis{120000});
 }
 
 HWND ChildEdit(HWND main, bool multiLine) {
@@ -123,10 +125,12 @@ int Run(const Options& options) {
         Print(L"--- before ---\r\n" + ReadText(memo));
         {
             PendingClick click(buttons[0]);
-            WaitUntil([&] {
-                DismissMessageBoxes(process);
-                return click.Done();
-            }, Millis{60000});
+            WaitUntil(
+                [&] {
+                    DismissMessageBoxes(process);
+                    return click.Done();
+                },
+                Millis{60000});
         }
         Print(L"--- after ---\r\n" + ReadText(memo));
     } else {
@@ -135,7 +139,8 @@ int Run(const Options& options) {
 
     if (!ready.empty()) {
         // Wine puts what the program drew on the screen a moment after it drew it.
-        RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(main, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         WaitForIdleWindow(process, main);
         Sleep(1000);
         WriteFileText(ready, "");
@@ -154,8 +159,9 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        PrintError("usage: driver_cli brakkon|velmora PROGRAM.exe [--ready FILE --close FILE] "
-                   "[--status FILE]");
+        PrintError(
+            "usage: driver_cli brakkon|velmora PROGRAM.exe [--ready FILE --close FILE] "
+            "[--status FILE]");
         return 2;
     }
     Options options;

@@ -76,12 +76,11 @@ ClassesKey::~ClassesKey() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassesPath(path_
 
 void ClassesKey::AddSubkey(const std::wstring& name) { AddSubkey(name, REG_NONE, nullptr, 0); }
 
-void ClassesKey::AddSubkey(const std::wstring& name, DWORD type, const void* data,
-                           DWORD size) {
+void ClassesKey::AddSubkey(const std::wstring& name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
     const std::wstring path = ClassesPath(path_) + L"\\" + name;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
         throw std::runtime_error("cannot create " + Narrow(path));
     }
     LONG status = ERROR_SUCCESS;
@@ -92,8 +91,7 @@ void ClassesKey::AddSubkey(const std::wstring& name, DWORD type, const void* dat
     if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set " + Narrow(path));
 }
 
-void ClassesKey::AddStringSubkey(const std::wstring& name, std::wstring_view value,
-                                 DWORD type) {
+void ClassesKey::AddStringSubkey(const std::wstring& name, std::wstring_view value, DWORD type) {
     // The stored size counts the closing NUL, as every string value written by the system.
     std::wstring data(value);
     AddSubkey(name, type, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
@@ -123,8 +121,7 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines) {
 ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout) {
     ProgramWindows windows;
     windows.main = process.WaitForWindow(
-        [](HWND w) { return Caption(w) == kMainCaption && ClassName(w) != L"#32770"; },
-        timeout);
+        [](HWND w) { return Caption(w) == kMainCaption && ClassName(w) != L"#32770"; }, timeout);
     if (windows.main) windows.application = GetWindow(windows.main, GW_OWNER);
     return windows;
 }

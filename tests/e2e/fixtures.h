@@ -35,8 +35,7 @@ public:
     // Creates a subkey, optionally with a default value of the given type and raw data.
     void AddSubkey(const std::wstring& name);
     void AddSubkey(const std::wstring& name, DWORD type, const void* data, DWORD size);
-    void AddStringSubkey(const std::wstring& name, std::wstring_view value,
-                         DWORD type = REG_SZ);
+    void AddStringSubkey(const std::wstring& name, std::wstring_view value, DWORD type = REG_SZ);
 
 private:
     std::wstring path_;

@@ -89,8 +89,8 @@ TEST(VelmoraResources, ManifestAsksForCommonControlsSixAsInvokerAndNothingElse) 
 
     const std::map<std::string, std::string> level =
         AttributesOf(manifest, "requestedExecutionLevel");
-    EXPECT_EQ(level, (std::map<std::string, std::string>{{"level", "asInvoker"},
-                                                          {"uiAccess", "false"}}));
+    EXPECT_EQ(level,
+              (std::map<std::string, std::string>{{"level", "asInvoker"}, {"uiAccess", "false"}}));
 
     for (const char* absent : {"dpiAware", "dpiAwareness", "supportedOS"}) {
         EXPECT_EQ(manifest.find(absent), std::string_view::npos) << absent;

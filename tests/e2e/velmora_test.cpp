@@ -46,11 +46,11 @@ bool WaitUntilIdleAndShown(const Velmora& v) {
     return WaitUntil([&] { return IsWindowVisible(v.windows.main) && Answers(v.windows.main); });
 }
 
-#define ASSERT_STARTED(v)                       \
-    ASSERT_NE((v).windows.main, nullptr);       \
-    ASSERT_NE((v).memo, nullptr);               \
-    ASSERT_NE((v).edit, nullptr);               \
-    ASSERT_NE((v).button, nullptr);             \
+#define ASSERT_STARTED(v)                 \
+    ASSERT_NE((v).windows.main, nullptr); \
+    ASSERT_NE((v).memo, nullptr);         \
+    ASSERT_NE((v).edit, nullptr);         \
+    ASSERT_NE((v).button, nullptr);       \
     ASSERT_TRUE(WaitUntilIdleAndShown(v))
 
 void ExpectClosesWithExitCodeZero(Velmora& v) {
@@ -100,16 +100,13 @@ std::vector<AnnotationCase> AnnotationCases() {
          L"RFCv0! {5B6C7D8E-9FA0-0B1C-AD2E-3F4A5B6C7D8E}: x\r\n"
          L"RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3:} tail"},
         {"hexadecimal start column",
-         L"0123456789abcde{4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05}:Legacy\r\nshort:line",
-         L"x10",
+         L"0123456789abcde{4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05}:Legacy\r\nshort:line", L"x10",
          L"NCS    {4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05} Legacy\r\nshort:line"},
         {"start column with a dollar sign",
-         L"0123456789abcde{4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05}:Legacy",
-         L"$10",
+         L"0123456789abcde{4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05}:Legacy", L"$10",
          L"NCS    {4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05} Legacy"},
         {"empty box, start column no number", L"", L"abc", L""},
-        {"no colon lines, start column no number", L"one\r\ntwo\r\n", L"abc",
-         L"one\r\ntwo\r\n"},
+        {"no colon lines, start column no number", L"one\r\ntwo\r\n", L"abc", L"one\r\ntwo\r\n"},
     };
 
     // Far past the edit control's default limit of 30,000 characters, with one line longer
@@ -119,7 +116,8 @@ std::vector<AnnotationCase> AnnotationCases() {
     for (int i = 0; i < 3000; ++i) {
         std::swprintf(guid, 64, L"{%08X-0000-4000-8000-000000000000}", i);
         large.text += std::wstring(guid) + L":item " + std::to_wstring(i) + L"\r\n";
-        large.expected += L"RFCRND " + std::wstring(guid) + L" item " + std::to_wstring(i) + L"\r\n";
+        large.expected +=
+            L"RFCRND " + std::wstring(guid) + L" item " + std::to_wstring(i) + L"\r\n";
     }
     const std::wstring longTail(5000, L'L');
     large.text += L"{00000000-0000-4000-8000-000000000000}:" + longTail;

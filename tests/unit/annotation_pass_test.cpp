@@ -71,7 +71,8 @@ protected:
 private:
     // Not CheckIndex: that asks Count(), which the log must show only when the pass asks.
     void CheckRange(int index) const {
-        if (index < 0 || index >= box_.Count()) throw vcl::EStringListError(u"List index out of bounds");
+        if (index < 0 || index >= box_.Count())
+            throw vcl::EStringListError(u"List index out of bounds");
     }
 
     vcl::TextLines<char16_t> box_;
@@ -88,7 +89,8 @@ void ExpectOneLinearPass(const RecordingLines& lines, bool completed) {
     if (completed) {
         EXPECT_EQ(lines.reads.size(), lines.Lines().size());
     }
-    for (size_t i = 1; i < lines.writes.size(); ++i) EXPECT_LT(lines.writes[i - 1], lines.writes[i]);
+    for (size_t i = 1; i < lines.writes.size(); ++i)
+        EXPECT_LT(lines.writes[i - 1], lines.writes[i]);
     for (int w : lines.writes) EXPECT_LT(w, static_cast<int>(lines.reads.size()));
     EXPECT_EQ(lines.writesOutsideUpdate, 0);
     EXPECT_EQ(lines.structuralChanges, 0);
@@ -179,8 +181,9 @@ TEST(AnnotateLines, BadStartColumnFailsAtFirstColonLineNamingTheWholeText) {
     // The first colon line holds no GUID: the start column is converted before the text
     // before the colon is looked at.
     const UnicodeString box = u"no colon here\r\nname: value\r\n" + kGuid + u": one\r\n";
-    const char16_t* bad[] = {u"7 ", u"1.5", u"", u"   ", u"-", u"$", u"0x", u"\t7", u"1e3",
-                             u"2147483648", u"-2147483649", u"$100000000", u"\u00e97"};
+    const char16_t* bad[] = {u"7 ",          u"1.5",        u"",       u"   ", u"-",
+                             u"$",           u"0x",         u"\t7",    u"1e3", u"2147483648",
+                             u"-2147483649", u"$100000000", u"\u00e97"};
     for (const char16_t* start : bad) {
         SCOPED_TRACE(vcl::Utf16ToUtf8(start));
         RecordingLines lines(box);
@@ -233,7 +236,8 @@ TEST(AnnotateLines, LineShapes) {
         {"colon last: line ends in one blank", u"1", kGuid + u":", u"RFCRND " + kGuid + u" "},
         {"colon first", u"1", u":" + kGuid, u":" + kGuid},
         {"only blanks and tabs before the colon", u"1", u" \t :" + kGuid, u" \t :" + kGuid},
-        {"no-break space is not trimmed", u"1", u"\u00a0" + kGuid + u":x", u"\u00a0" + kGuid + u":x"},
+        {"no-break space is not trimmed", u"1", u"\u00a0" + kGuid + u":x",
+         u"\u00a0" + kGuid + u":x"},
         {"plain text before the colon", u"1", u"name: value", u"name: value"},
         {"32 digits without dashes", u"1", u"3f2a8c417d0e4b6a9c125e7f80a1b2c3: x",
          u"3f2a8c417d0e4b6a9c125e7f80a1b2c3: x"},
@@ -241,7 +245,8 @@ TEST(AnnotateLines, LineShapes) {
          u"{********-****-****-****-************}: pattern"},
         {"asterisk where the digits would tag", u"1", u"{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2*3}: x",
          u"{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2*3}: x"},
-        {"asterisk after the colon is no obstacle", u"1", kGuid + u": *", u"RFCRND " + kGuid + u" *"},
+        {"asterisk after the colon is no obstacle", u"1", kGuid + u": *",
+         u"RFCRND " + kGuid + u" *"},
         {"start column 0 keeps the colon inside the braces", u"0", kBare + u":x",
          u"RFCRND {" + kBare + u":} x"},
         {"start column 0 with braces", u"0", kGuid + u":x", u"RFCRND " + kGuid + u": x"},
@@ -269,7 +274,8 @@ TEST(AnnotateLines, LongLinesAreReadWhole) {
 TEST(AnnotateLines, OnlyGuidLinesChangeAndLineBreaksStay) {
     const UnicodeString box = u"header line\r\n" + kBare + u": one\r\n\r\nname: value\r\n" +
                               u"{5B6C7D8E-9FA0-0B1C-AD2E-3F4A5B6C7D8E}:two\r\n";
-    const UnicodeString expected = u"header line\r\nRFCRND " + kGuid + u" one\r\n\r\nname: value\r\n" +
+    const UnicodeString expected = u"header line\r\nRFCRND " + kGuid +
+                                   u" one\r\n\r\nname: value\r\n" +
                                    u"RFCv0! {5B6C7D8E-9FA0-0B1C-AD2E-3F4A5B6C7D8E} two\r\n";
     RecordingLines lines(box);
     annotator::AnnotateLines(lines, u"1");
@@ -292,10 +298,10 @@ TEST(AnnotateLines, TaggingFailureKeepsEarlierReplacementsAndResumesUpdates) {
     for (const auto& line : box) text += line + u"\r\n";
     RecordingLines lines(text);
     EXPECT_EQ(ErrorOf(lines, u"1"), u"'$G' is not a valid integer value");
-    EXPECT_EQ(lines.Lines(), (std::vector<UnicodeString>{
-                                 u"RFCRND " + kGuid + u" one",
-                                 u"RFCTIM {C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3} two",
-                                 box[2], box[3], box[4]}));
+    EXPECT_EQ(lines.Lines(),
+              (std::vector<UnicodeString>{u"RFCRND " + kGuid + u" one",
+                                          u"RFCTIM {C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3} two",
+                                          box[2], box[3], box[4]}));
     EXPECT_EQ(lines.reads, (std::vector<int>{0, 1, 2}));
     ExpectOneLinearPass(lines, false);
 

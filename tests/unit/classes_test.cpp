@@ -103,9 +103,9 @@ TEST(TextLines, ReplacingAndAddingKeepTheOtherLinesAndBreaks) {
 TEST(Unicode, ConvertsBetweenUtf8AndUtf16AndMarksBrokenInput) {
     const std::u16string wide = u"a\u00e9\u20ac\U0001F600";
     EXPECT_EQ(vcl::Utf8ToUtf16(vcl::Utf16ToUtf8(wide)), wide);
-    EXPECT_EQ(vcl::Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // unpaired surrogate
-    EXPECT_EQ(vcl::Utf8ToUtf16("\xC3"), u"\uFFFD");            // cut sequence
-    EXPECT_EQ(vcl::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong form
+    EXPECT_EQ(vcl::Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");            // unpaired surrogate
+    EXPECT_EQ(vcl::Utf8ToUtf16("\xC3"), u"\uFFFD");                      // cut sequence
+    EXPECT_EQ(vcl::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");            // overlong form
     EXPECT_EQ(vcl::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
 }
 

@@ -128,7 +128,8 @@ TEST(FormDescriptionRead, AppliesValuesAndDefaults) {
         "    FontName = \"Courier\" FontCharset = Ansi\n"
         "    ReadOnly = true WordWrap = false ScrollBars = Vertical TabOrder = 1\n"
         "  }\n"
-        "  Button1: TButton { Caption = \"Start\" Visible = false OnClick = Button1Click TabOrder = 0 }\n"
+        "  Button1: TButton { Caption = \"Start\" Visible = false OnClick = Button1Click TabOrder "
+        "= 0 }\n"
         "  Edit1: TEdit { Text = \"1\" }\n"
         "}\n");
     EXPECT_EQ(form.name, "Form2");
@@ -187,7 +188,8 @@ TEST(FormDescriptionRead, RejectsWhatTheLayerCannotBuild) {
         {head + " Caption = 5\n}", "line 3: F.Caption must be a string"},
         {head + " B: TButton { Width = \"wide\" }\n}", "line 3: B.Width must be a number"},
         {head + " B: TButton { Width = -1 }\n}", "line 3: B.Width must be at least 0"},
-        {head + " B: TButton { Visible = yes }\n}", "line 3: B.Visible must be true or false, not yes"},
+        {head + " B: TButton { Visible = yes }\n}",
+         "line 3: B.Visible must be true or false, not yes"},
         {head + " B: TButton { OnClick = \"Go\" }\n}", "line 3: B.OnClick must be a handler name"},
         {head + " M: TMemo { ScrollBars = Sideways }\n}",
          "line 3: M.ScrollBars cannot be Sideways (one of: None, Horizontal, Vertical, Both)"},

@@ -54,14 +54,12 @@ struct TagCase {
 
 // Every tag, with each digit letter in both cases somewhere in the table.
 const TagCase kTagCases[] = {
-    {'0', 'E', "RES!  "},  {'7', 'f', "RES!  "},  {'a', 'e', "RES!  "},
-    {'3', 'C', "MSFT  "},  {'F', 'd', "MSFT  "},  {'0', 'c', "MSFT  "},
-    {'4', '0', "NCS   "},  {'b', '7', "NCS   "},  {'E', '3', "NCS   "},
-    {'1', '8', "RFCTIM"},  {'2', '9', "RFCDCE"},  {'3', 'A', "RFCMD5"},
-    {'4', 'B', "RFCRND"},  {'5', 'a', "RFCSHA"},  {'0', 'b', "RFCv0!"},
-    {'6', '8', "RFCv6!"},  {'7', '9', "RFCv7!"},  {'8', 'A', "RFCv8!"},
-    {'9', 'B', "RFCv9!"},  {'A', '8', "RFCv10!"}, {'b', '9', "RFCv11!"},
-    {'C', 'a', "RFCv12!"}, {'d', 'b', "RFCv13!"}, {'E', '8', "RFCv14!"},
+    {'0', 'E', "RES!  "},  {'7', 'f', "RES!  "},  {'a', 'e', "RES!  "},  {'3', 'C', "MSFT  "},
+    {'F', 'd', "MSFT  "},  {'0', 'c', "MSFT  "},  {'4', '0', "NCS   "},  {'b', '7', "NCS   "},
+    {'E', '3', "NCS   "},  {'1', '8', "RFCTIM"},  {'2', '9', "RFCDCE"},  {'3', 'A', "RFCMD5"},
+    {'4', 'B', "RFCRND"},  {'5', 'a', "RFCSHA"},  {'0', 'b', "RFCv0!"},  {'6', '8', "RFCv6!"},
+    {'7', '9', "RFCv7!"},  {'8', 'A', "RFCv8!"},  {'9', 'B', "RFCv9!"},  {'A', '8', "RFCv10!"},
+    {'b', '9', "RFCv11!"}, {'C', 'a', "RFCv12!"}, {'d', 'b', "RFCv13!"}, {'E', '8', "RFCv14!"},
     {'f', 'B', "RFCv15!"},
 };
 
@@ -102,8 +100,8 @@ const ChainCase kChainCases[] = {
      "RES!   {9A8B7C6D-5E4F-3A2B-F1C0-D9E8F7A6B5C4} Future use", nullptr},
     {"{4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05}", "Legacy entry",
      "NCS    {4D3C2B1A-0F9E-8D7C-6B5A-4c38a7b61e05} Legacy entry", nullptr},
-    {"3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3", "",
-     "RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3} ", nullptr},
+    {"3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3", "", "RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3} ",
+     nullptr},
     // Not wrapped, then not accepted; likewise the empty text and short texts.
     {"3f2a8c417d0e4b6a9c125e7f80a1b2c3", "x", nullptr, nullptr},
     {"", "x", nullptr, nullptr},
@@ -113,19 +111,15 @@ const ChainCase kChainCases[] = {
     {"{0123456-89ab-c4ef-8123-456789abcdef}", "v",
      "RFCv12! {{0123456-89ab-c4ef-8123-456789abcdef}} v", nullptr},
     {"{short}", "x", nullptr, "'$' is not a valid integer value"},
-    {"{0A1B2C3D-4E5F-G6A7-EB9C-0D1E2F3A4B5C}", "x", nullptr,
-     "'$G' is not a valid integer value"},
+    {"{0A1B2C3D-4E5F-G6A7-EB9C-0D1E2F3A4B5C}", "x", nullptr, "'$G' is not a valid integer value"},
     // 16 to 20 characters with a digit at 16: the variant digit is missing.
     {"{01234567-89ab-4de", "x", nullptr, "'$' is not a valid integer value"},
     // A blank as variant digit.
-    {"{01234567-89ab-4def- 123-456789abcdef}", "x", nullptr,
-     "'$ ' is not a valid integer value"},
+    {"{01234567-89ab-4def- 123-456789abcdef}", "x", nullptr, "'$ ' is not a valid integer value"},
     // A bad version digit fails even where the variant alone picks the tag, and it is the
     // one named when both are bad.
-    {"{01234567-89ab-xdef-C123-456789abcdef}", "x", nullptr,
-     "'$x' is not a valid integer value"},
-    {"{01234567-89ab-}def-}123-456789abcdef}", "x", nullptr,
-     "'$}' is not a valid integer value"},
+    {"{01234567-89ab-xdef-C123-456789abcdef}", "x", nullptr, "'$x' is not a valid integer value"},
+    {"{01234567-89ab-}def-}123-456789abcdef}", "x", nullptr, "'$}' is not a valid integer value"},
     // Longer than 38: only positions 16 and 21 count, and the whole text goes in the line.
     {"{01234567-89ab-4def-9123-456789abcdef}-and-more", "t",
      "RFCRND {01234567-89ab-4def-9123-456789abcdef}-and-more t", nullptr},
@@ -155,7 +149,9 @@ TEST(GuidTag, WorkedExamplesAndErrorsInBothWidths) {
 
 TEST(GuidTag, NonAsciiDigitIsNamedAsWritten) {
     // "é" sits at the version position; the message must carry it whole in both widths.
-    const std::string text = "{01234567-89ab-\xC3\xA9" "def-8123-456789abcdef}";
+    const std::string text =
+        "{01234567-89ab-\xC3\xA9"
+        "def-8123-456789abcdef}";
     EXPECT_EQ(Annotate<char>(text, "").error, "'$\xC3\xA9' is not a valid integer value");
     EXPECT_EQ(Annotate<char16_t>(text, "").error, "'$\xC3\xA9' is not a valid integer value");
 }

@@ -58,7 +58,9 @@ const IntCase kIntCases[] = {
     {"x", false, 0},
     {"$G", false, 0},
     {"1e3", false, 0},
-    {"\xC2\xA0" "7", false, 0},  // a no-break space is not a blank
+    {"\xC2\xA0"
+     "7",
+     false, 0},  // a no-break space is not a blank
 };
 
 template <class CharT>
@@ -106,7 +108,9 @@ TEST(IntToStr, RendersDecimalWithoutLeadingZeros) {
 }
 
 TEST(Trim, RemovesCodes32AndBelowOnly) {
-    EXPECT_EQ(vcl::Trim(std::u16string(u" \t\r\n\x01" u"a b\x1f ")), u"a b");
+    EXPECT_EQ(vcl::Trim(std::u16string(u" \t\r\n\x01"
+                                       u"a b\x1f ")),
+              u"a b");
     EXPECT_EQ(vcl::Trim(std::u16string(u"\u00a0x\u3000")), u"\u00a0x\u3000");
     EXPECT_EQ(vcl::Trim(std::u16string(u" \t ")), u"");
     // ANSI bytes above 127 are characters, not controls.
@@ -127,8 +131,16 @@ TEST(Copy, FollowsTheSubstringRule) {
         std::int64_t count;
         const char16_t* expected;
     } cases[] = {
-        {1, 3, u"abc"},  {3, 2, u"cd"},   {5, 100, u"ef"}, {0, 2, u"ab"},   {-5, 2, u"ab"},
-        {6, 1, u"f"},    {7, 1, u""},     {1, 0, u""},     {1, -1, u""},    {2, 5, u"bcdef"},
+        {1, 3, u"abc"},
+        {3, 2, u"cd"},
+        {5, 100, u"ef"},
+        {0, 2, u"ab"},
+        {-5, 2, u"ab"},
+        {6, 1, u"f"},
+        {7, 1, u""},
+        {1, 0, u""},
+        {1, -1, u""},
+        {2, 5, u"bcdef"},
         // Differences of 32-bit values that need 64 bits.
         {std::numeric_limits<std::int32_t>::min(), 4294967295LL, u"abcdef"},
         {1, 4294967296LL, u"abcdef"},

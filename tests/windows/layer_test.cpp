@@ -112,7 +112,8 @@ TEST_F(LayerTest, MemoLinesFollowTheControlText) {
     for (const auto& c : cases) {
         SetTextOf(memo_, c.text);
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
-        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines.Get(static_cast<int>(i)), c.lines[i]);
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(lines.Get(static_cast<int>(i)), c.lines[i]);
         EXPECT_THROW(lines.Get(lines.Count()), vcl::EStringListError);
         EXPECT_THROW(lines.Get(-1), vcl::EStringListError);
     }
@@ -249,7 +250,8 @@ TEST_F(LayerTest, ControlsAreBuiltAsDesigned) {
         HWND control;
         const wchar_t* face;
         BYTE charset;
-    } fonts[] = {{memo_, L"Courier", ANSI_CHARSET}, {form_->Fixed->Handle(), L"Tahoma", DEFAULT_CHARSET}};
+    } fonts[] = {{memo_, L"Courier", ANSI_CHARSET},
+                 {form_->Fixed->Handle(), L"Tahoma", DEFAULT_CHARSET}};
     for (const auto& f : fonts) {
         LOGFONTW lf{};
         const auto font = reinterpret_cast<HFONT>(SendMessageW(f.control, WM_GETFONT, 0, 0));
@@ -303,8 +305,7 @@ TEST_F(LayerTest, AnchoredControlsKeepTheirMargins) {
 
 // Binding errors surface when the window is built, naming the line.
 TEST(LayerBinding, DescriptionThatDoesNotFitTheFormClassFails) {
-    const std::string fields =
-        " Wide: TMemo { }\n Ansi: TMemo { }\n Fixed: TEdit { }\n";
+    const std::string fields = " Wide: TMemo { }\n Ansi: TMemo { }\n Fixed: TEdit { }\n";
     const struct {
         std::string text;
         const char* expected;
@@ -364,7 +365,8 @@ TEST(LayerApplication, CurrentErrorIsWhatTheErrorBoxShows) {
         {"abort", [] { throw vcl::EAbort(u"Operation aborted"); }, std::nullopt},
         {"conversion", [] { throw vcl::EConvertError(u"'$G' is not a valid integer value"); },
          u"'$G' is not a valid integer value"},
-        {"non-ASCII", [] { throw vcl::Exception(u"caf\u00e9 \U0001F600"); }, u"caf\u00e9 \U0001F600"},
+        {"non-ASCII", [] { throw vcl::Exception(u"caf\u00e9 \U0001F600"); },
+         u"caf\u00e9 \U0001F600"},
         {"memory", [] { throw std::bad_alloc(); }, u"Out of memory"},
         {"library", [] { throw std::runtime_error("disk gone"); }, u"disk gone"},
         {"unknown", [] { throw 42; }, u"An unknown error occurred"},

@@ -56,8 +56,7 @@ TEST(ScanRoot, ValueTextForEachKindOfDefaultValue) {
         {"{00000000-0000-4000-8000-000000000000}", REG_SZ, std::string("Short text\0", 11),
          "Short text"},
         {"{10000000-0000-4000-8000-000000000000}", REG_SZ, hundred + '\0', hundred},
-        {"{20000000-0000-4000-8000-000000000000}", REG_SZ, hundredOne + '\0',
-         hundred + "..."},
+        {"{20000000-0000-4000-8000-000000000000}", REG_SZ, hundredOne + '\0', hundred + "..."},
         {"{30000000-0000-4000-8000-000000000000}", REG_SZ, std::string("before\0after\0", 13),
          "before"},
         {"{40000000-0000-4000-8000-000000000000}", REG_EXPAND_SZ,
@@ -65,8 +64,7 @@ TEST(ScanRoot, ValueTextForEachKindOfDefaultValue) {
          "%SystemRoot%\\system32\\%NoSuchVariable%.dll"},
         {"{50000000-0000-4000-8000-000000000000}", REG_DWORD, Dword(42), "<Not a string!>"},
         {"{60000000-0000-4000-8000-000000000000}", REG_BINARY, "", ""},
-        {"{70000000-0000-4000-8000-000000000000}", REG_BINARY, "\x01\x02\x03",
-         "<Not a string!>"},
+        {"{70000000-0000-4000-8000-000000000000}", REG_BINARY, "\x01\x02\x03", "<Not a string!>"},
         {"{80000000-0000-4000-8000-000000000000}", REG_MULTI_SZ, std::string("one\0two\0\0", 9),
          "<Not a string!>"},
         {"{90000000-0000-4000-8000-000000000000}", REG_NONE, "", ""},
@@ -161,8 +159,8 @@ TEST(ScanRoot, RootsThatAddNoLines) {
 
         // The same wrapper and list go on to the next root, as the lister's seven do.
         ScanRoot(registry, names, tree.Path("Deeper\\Level\\Roots"), lines);
-        EXPECT_EQ(Items(lines), (std::vector<std::string>{
-                                    "RFCRND {00000000-0000-4000-8000-000000000000} deep"}));
+        EXPECT_EQ(Items(lines),
+                  (std::vector<std::string>{"RFCRND {00000000-0000-4000-8000-000000000000} deep"}));
     }
 }
 
@@ -211,8 +209,8 @@ TEST(ScanRoot, NameWithoutGuidEndsTheScanWithTheConversionError) {
                             }));
     // No key is left open, and the wrapper goes on working.
     EXPECT_EQ(registry.CurrentKey(), nullptr);
-    ASSERT_TRUE(registry.OpenKeyReadOnly(
-        "\\" + tree.Path("{33333333-0000-4000-8000-000000000000}")));
+    ASSERT_TRUE(
+        registry.OpenKeyReadOnly("\\" + tree.Path("{33333333-0000-4000-8000-000000000000}")));
     EXPECT_EQ(registry.ReadString(""), "never reached");
 }
 
@@ -284,8 +282,11 @@ TEST(TRegistry, OpensWithTheReadRightsTheKeyGrants) {
         {"Full", KEY_ALL_ACCESS, true, KEY_READ, {"Child"}},
         {"ReadOnly", KEY_READ, true, KEY_READ, {"Child"}},
         // Refused KEY_NOTIFY, so KEY_READ as a whole.
-        {"NoNotify", READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, true,
-         READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, {"Child"}},
+        {"NoNotify",
+         READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS,
+         true,
+         READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS,
+         {"Child"}},
         // Subkeys can be counted but not fetched: no names.
         {"QueryOnly", KEY_QUERY_VALUE, true, KEY_QUERY_VALUE, {}},
         {"EnumerateOnly", KEY_ENUMERATE_SUB_KEYS, false, 0, {}},

@@ -151,9 +151,7 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 PostMessageW(Handle(), kShowMainForm, 0, 0);
             }
             return 0;
-        case kShowMainForm:
-            RestoreMainForm();
-            return 0;
+        case kShowMainForm: RestoreMainForm(); return 0;
         case WM_ACTIVATE:
             // Activating the task-bar entry activates the main form.
             if (LOWORD(wParam) != WA_INACTIVE && mainForm_ && mainForm_->Handle() &&
@@ -168,8 +166,7 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return Default(message, wParam, lParam);
 }

@@ -15,9 +15,7 @@ HBRUSH PaintColours(HDC dc, formdesc::Colour back, formdesc::Colour text) {
 
 }  // namespace
 
-bool TControl::Visible() const {
-    return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+bool TControl::Visible() const { return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void TControl::SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
 
@@ -40,7 +38,8 @@ void TControl::CreateControlWindow(const Creation& creation, const wchar_t* syst
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(creation.id)),
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_) {
-        win32::ThrowLastError(u"The control " + Utf8ToUtf16(design.name) + u" could not be created");
+        win32::ThrowLastError(u"The control " + Utf8ToUtf16(design.name) +
+                              u" could not be created");
     }
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(creation.font), FALSE);
 }
@@ -107,7 +106,8 @@ int SystemColourIndex(formdesc::Colour colour) {
 
 void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset) {
     win32::SetText(edit, text);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset), static_cast<LPARAM>(caretOffset));
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset),
+                 static_cast<LPARAM>(caretOffset));
     SendMessageW(edit, EM_SCROLLCARET, 0, 0);
     SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
 }

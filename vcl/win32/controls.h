@@ -224,7 +224,8 @@ private:
         if (caretLine_ >= 0 && caretLine_ < lines.Count()) {
             const size_t end = lines.EndOffset(caretLine_);
             caret = sizeof(CharT) == 1
-                        ? win32::ToWide<CharT>(std::basic_string_view<CharT>(text).substr(0, end)).size()
+                        ? win32::ToWide<CharT>(std::basic_string_view<CharT>(text).substr(0, end))
+                              .size()
                         : end;
         }
         detail::WriteEditText(memo_.Handle(), wide, caret);

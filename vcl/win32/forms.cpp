@@ -165,11 +165,11 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
         if (auto* button = dynamic_cast<TButton*>(control.get())) {
             button->OnClick = BindHandler(cd.onClick, cd.line, cd.name);
         }
-        placements_.push_back({control.get(),
-                               {creation.rect.left, creation.rect.top,
-                                creation.rect.right - creation.rect.left,
-                                creation.rect.bottom - creation.rect.top},
-                               cd.anchors});
+        placements_.push_back(
+            {control.get(),
+             {creation.rect.left, creation.rect.top, creation.rect.right - creation.rect.left,
+              creation.rect.bottom - creation.rect.top},
+             cd.anchors});
         if (field != fields_.end()) field->second.assign(control.get());
         controls_.push_back(std::move(control));
     }
@@ -206,7 +206,8 @@ void TForm::Relayout(int clientWidth, int clientHeight) {
         }
         const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         if (batch) {
-            batch = DeferWindowPos(batch, p.control->Handle(), nullptr, left, top, width, height, flags);
+            batch = DeferWindowPos(batch, p.control->Handle(), nullptr, left, top, width, height,
+                                   flags);
         } else {
             SetWindowPos(p.control->Handle(), nullptr, left, top, width, height, flags);
         }
@@ -234,7 +235,8 @@ bool TForm::SelectNext(bool backwards) {
 }
 
 void TForm::FocusFirst() {
-    if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) && IsChild(Handle(), lastFocus_)) {
+    if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) &&
+        IsChild(Handle(), lastFocus_)) {
         ::SetFocus(lastFocus_);
         return;
     }
@@ -296,9 +298,7 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 FocusFirst();
             }
             return 0;
-        case WM_SETFOCUS:
-            FocusFirst();
-            return 0;
+        case WM_SETFOCUS: FocusFirst(); return 0;
         case WM_COMMAND:
             if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 control->Notify(HIWORD(wParam));
@@ -320,14 +320,11 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        case WM_CLOSE:
-            DestroyWindow(Handle());
-            return 0;
+        case WM_CLOSE: DestroyWindow(Handle()); return 0;
         case WM_DESTROY:
             if (Application->MainForm() == this) PostQuitMessage(0);
             return 0;
-        default:
-            break;
+        default: break;
     }
     return Default(message, wParam, lParam);
 }

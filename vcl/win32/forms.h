@@ -65,9 +65,9 @@ protected:
     // Binds a control field to the control of that name in the description.
     template <class C>
     void Field(std::string name, C*& slot) {
-        fields_[std::move(name)] = FieldBinding{
-            C::kClassName, [] { return std::unique_ptr<TControl>(new C()); },
-            [&slot](TControl* control) { slot = static_cast<C*>(control); }};
+        fields_[std::move(name)] =
+            FieldBinding{C::kClassName, [] { return std::unique_ptr<TControl>(new C()); },
+                         [&slot](TControl* control) { slot = static_cast<C*>(control); }};
     }
 
     // Makes a method available to the description's events under that name.

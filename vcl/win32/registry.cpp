@@ -31,8 +31,7 @@ std::u16string Describe(const AnsiString& name) {
 }
 
 ERegistryException NotTextError(const AnsiString& name, DWORD type) {
-    return ERegistryException(u"Cannot read " + Describe(name) +
-                              u" as text: its data type is " +
+    return ERegistryException(u"Cannot read " + Describe(name) + u" as text: its data type is " +
                               IntToStr<char16_t>(static_cast<std::int64_t>(type)));
 }
 
@@ -76,8 +75,8 @@ void TRegistry::GetKeyNames(TStrings<char>& list) {
 
     DWORD count = 0;
     DWORD longest = 0;
-    if (RegQueryInfoKeyA(currentKey_, nullptr, nullptr, nullptr, &count, &longest, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (RegQueryInfoKeyA(currentKey_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
         return;
     }
 
@@ -87,8 +86,8 @@ void TRegistry::GetKeyNames(TStrings<char>& list) {
     for (DWORD index = 0; index < count; ++index) {
         for (;;) {
             auto length = static_cast<DWORD>(buffer.size());
-            const LONG result = RegEnumKeyExA(currentKey_, index, buffer.data(), &length,
-                                              nullptr, nullptr, nullptr, nullptr);
+            const LONG result = RegEnumKeyExA(currentKey_, index, buffer.data(), &length, nullptr,
+                                              nullptr, nullptr, nullptr);
             if (result == ERROR_SUCCESS) {
                 list.Add(AnsiString(buffer.data(), std::min<size_t>(length, buffer.size())));
                 break;

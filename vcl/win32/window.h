@@ -31,8 +31,8 @@ protected:
     // Registers (once) a window class served by the shared procedure.
     static void RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon);
     // Creates a window of such a class bound to this object.
-    void CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption,
-                     DWORD style, int x, int y, int width, int height, HWND owner);
+    void CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption, DWORD style,
+                     int x, int y, int width, int height, HWND owner);
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam,

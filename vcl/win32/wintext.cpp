@@ -12,8 +12,9 @@ void ThrowLastError(std::u16string_view what) {
 std::u16string GetText(HWND window) {
     const auto length = static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
     std::u16string text(length + 1, u'\0');
-    const auto copied = static_cast<size_t>(SendMessageW(
-        window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())));
+    const auto copied =
+        static_cast<size_t>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                         reinterpret_cast<LPARAM>(text.data())));
     text.resize(copied < length ? copied : length);
     return text;
 }
