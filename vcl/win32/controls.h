@@ -6,26 +6,18 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "vcl/classes.h"
 #include "vcl/formdesc.h"
+#include "vcl/object.h"
 #include "vcl/textlines.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
 
 class TForm;
-
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-// An event handler; it receives the object that raised the event.
-using TNotifyEvent = std::function<void(TObject* sender)>;
 
 class TControl : public TObject {
 public:
