@@ -46,6 +46,9 @@ public:
             if (restricted_.count(path) != 0) Restrict(key, nullptr);
             RegCloseKey(key);
         }
+        // Deleting the tree would follow a link and delete its target instead, leaving the
+        // link behind; links go first, each opened as the link itself.
+        for (const std::string& link : links_) DeleteLink(link);
         const LONG result = RegDeleteTreeA(classes_, root_.c_str());
         RegCloseKey(classes_);
         EXPECT_EQ(result, ERROR_SUCCESS) << "removing the test keys under " << root_;
@@ -116,7 +119,48 @@ public:
         Restrict(key, acl);
     }
 
+    // Creates a symbolic-link key that leads to the system path target (a full path such as
+    // FullPath() gives, which need not exist). Its parent is created as an ordinary key.
+    void CreateLink(const std::string& relative, const std::string& target) {
+        const size_t slash = relative.rfind('\\');
+        HKEY parent = Create(slash == std::string::npos ? "" : relative.substr(0, slash));
+        const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        HKEY link = nullptr;
+        Check(RegCreateKeyExA(parent, name.c_str(), 0, nullptr,
+                              REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK,
+                              KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &link, nullptr),
+              "creating the link " + Path(relative));
+        links_.push_back(relative);
+        // The link's target is a UTF-16 path without a closing NUL.
+        const std::wstring wide(target.begin(), target.end());
+        const LONG result = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+                                           reinterpret_cast<const BYTE*>(wide.data()),
+                                           static_cast<DWORD>(wide.size() * sizeof(wchar_t)));
+        RegCloseKey(link);
+        Check(result, "setting the target of " + Path(relative));
+    }
+
+    // The system's own path of a key of the tree, as link targets name keys.
+    std::string FullPath(const std::string& relative) const {
+        return std::string("\\Registry\\Machine\\") + kClassesPath + "\\" + Path(relative);
+    }
+
 private:
+    void DeleteLink(const std::string& relative) {
+        using DeleteKeyFunction = LONG(NTAPI*)(HANDLE);
+        static const auto deleteKey = reinterpret_cast<DeleteKeyFunction>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+        HKEY link = nullptr;
+        LONG result = RegOpenKeyExA(classes_, (root_ + "\\" + relative).c_str(),
+                                    REG_OPTION_OPEN_LINK, DELETE, &link);
+        if (result == ERROR_SUCCESS) {
+            result =
+                deleteKey != nullptr && deleteKey(link) == 0 ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+            RegCloseKey(link);
+        }
+        EXPECT_EQ(result, ERROR_SUCCESS) << "removing the link " << Path(relative);
+    }
+
     // A null ACL means no DACL at all, which grants everything.
     static void Restrict(HKEY key, ACL* acl) {
         SECURITY_DESCRIPTOR descriptor;
@@ -130,6 +174,7 @@ private:
     std::string root_;
     std::map<std::string, HKEY> keys_;
     std::map<std::string, bool> restricted_;
+    std::vector<std::string> links_;
 };
 
 }  // namespace regtest

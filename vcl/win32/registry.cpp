@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vcl/unicode.h"
+#include "vcl/win32/registry_test_hooks.h"
 
 namespace vcl {
 
@@ -35,6 +36,22 @@ ERegistryException NotTextError(const AnsiString& name, DWORD type) {
                               IntToStr<char16_t>(static_cast<std::int64_t>(type)));
 }
 
+// The name of the subkey at index. The buffer grows while the name does not fit; false when
+// the name cannot be fetched.
+bool FetchKeyName(HKEY key, DWORD index, std::string& buffer, AnsiString& name) {
+    for (;;) {
+        auto length = static_cast<DWORD>(buffer.size());
+        const LONG result =
+            RegEnumKeyExA(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_SUCCESS) {
+            name.assign(buffer.data(), std::min<size_t>(length, buffer.size()));
+            return true;
+        }
+        if (result != ERROR_MORE_DATA || buffer.size() >= kMaxNameBuffer) return false;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 }  // namespace
 
 TRegistry::~TRegistry() { CloseKey(); }
@@ -53,10 +70,13 @@ bool TRegistry::OpenKeyReadOnly(const AnsiString& path) {
     }
     if (!relative.empty() && relative.back() == '\\') relative.remove_suffix(1);
     const AnsiString subKey(relative);
+    const std::u16string wideSubKey = AnsiToUnicode(subKey);
 
     for (const REGSAM access : kReadRequests) {
+        if (hooks_ != nullptr) hooks_->BeforeOpen(base, subKey, access);
         HKEY key = nullptr;
-        const LONG result = RegOpenKeyExA(base, subKey.c_str(), 0, access, &key);
+        const LONG result = RegOpenKeyExW(
+            base, reinterpret_cast<const wchar_t*>(wideSubKey.c_str()), 0, access, &key);
         if (result == ERROR_SUCCESS) {
             CloseKey();
             currentKey_ = key;
@@ -79,26 +99,17 @@ void TRegistry::GetKeyNames(TStrings<char>& list) {
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
         return;
     }
+    if (hooks_ != nullptr) hooks_->AfterCount(count);
 
     // The longest length may be counted in UTF-16 units while ANSI names can take more
     // bytes, so the buffer also grows when a name does not fit.
     std::string buffer(std::max<size_t>(size_t{longest} + 1, 64), '\0');
+    AnsiString name;
     for (DWORD index = 0; index < count; ++index) {
-        for (;;) {
-            auto length = static_cast<DWORD>(buffer.size());
-            const LONG result = RegEnumKeyExA(currentKey_, index, buffer.data(), &length, nullptr,
-                                              nullptr, nullptr, nullptr);
-            if (result == ERROR_SUCCESS) {
-                list.Add(AnsiString(buffer.data(), std::min<size_t>(length, buffer.size())));
-                break;
-            }
-            if (result == ERROR_MORE_DATA && buffer.size() < kMaxNameBuffer) {
-                buffer.resize(buffer.size() * 2);
-                continue;
-            }
-            return;
-        }
+        if (!FetchKeyName(currentKey_, index, buffer, name)) break;
+        list.Add(name);
     }
+    if (hooks_ != nullptr) hooks_->AfterListing(list);
 }
 
 AnsiString TRegistry::ReadString(const AnsiString& name) {
@@ -114,6 +125,7 @@ AnsiString TRegistry::ReadString(const AnsiString& name) {
     }
     if (size == 0) return {};
     if (!IsText(type)) throw NotTextError(name, type);
+    if (hooks_ != nullptr) hooks_->BeforeDataRead(name, type, size);
 
     // The value may change between the size query and the read: a grown value answers
     // ERROR_MORE_DATA with its new size, and the read is repeated with a larger buffer.

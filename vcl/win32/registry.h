@@ -1,5 +1,9 @@
 // Read-only access to the registry through its ANSI interface, one current key at a time.
-// The lister reads names and values as ANSI text, so this wrapper never converts widths.
+// The lister reads names and values as ANSI text, so names and values come through the
+// ANSI calls. Only the path of an open is converted here (from the ANSI code page, as the
+// system would), because the system's ANSI open converts the whole path in a buffer of
+// MAX_PATH characters and refuses longer ones, which a key name of the longest allowed
+// length below a scan root already exceeds.
 // It only ever asks for read rights: a key that grants less than full read access is still
 // opened with whatever read rights it grants, down to querying values alone.
 #pragma once
@@ -11,6 +15,8 @@
 #include "vcl/sysutils.h"
 
 namespace vcl {
+
+class RegistryTestHooks;
 
 // A value that exists but cannot be read as text.
 class ERegistryException : public Exception {
@@ -62,10 +68,15 @@ public:
     // Closes the current key, if one is open; afterwards no key is current.
     void CloseKey();
 
+    // For tests only: hooks called at the points RegistryTestHooks names; nullptr for none.
+    // The hooks stay the caller's.
+    void SetTestHooks(RegistryTestHooks* hooks) { hooks_ = hooks; }
+
 private:
     HKEY rootKey_ = HKEY_CURRENT_USER;
     HKEY currentKey_ = nullptr;
     REGSAM currentAccess_ = 0;
+    RegistryTestHooks* hooks_ = nullptr;
 };
 
 }  // namespace vcl

@@ -1,0 +1,313 @@
+// The key scan and the registry wrapper when the registry changes under them, and on keys
+// at the registry's limits: huge values, the longest names, names outside the ANSI code
+// page, symbolic links. The changes are real: hooks of the wrapper call back into the test
+// between two of the wrapper's own calls, and the test changes real keys of the prefix.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lister/scan_root.h"
+#include "registry_fixture.h"
+#include "vcl/classes.h"
+#include "vcl/win32/registry.h"
+#include "vcl/win32/registry_test_hooks.h"
+
+namespace {
+
+using regtest::Check;
+using regtest::KeyTree;
+
+constexpr char kNotAString[] = "<Not a string!>";
+constexpr char kCannotOpen[] = "!!! <ERROR> !!!";
+
+std::vector<std::string> Items(const vcl::TStrings<char>& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+    return items;
+}
+
+std::string Letters(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+std::string Dword(DWORD value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// One action, run the first time the wrapper reaches the given point.
+struct Fault : vcl::RegistryTestHooks {
+    enum class Point { AfterCount, AfterListing, BeforeDataRead };
+    Point point;
+    std::function<void()> action;
+    // Data reads to let pass before acting, so that the keys before the faulty one read
+    // as usual.
+    int readsToSkip = 0;
+    bool done = false;
+
+    Fault(Point p, std::function<void()> a, int skip = 0)
+        : point(p), action(std::move(a)), readsToSkip(skip) {}
+
+    void Reached(Point p) {
+        if (done || p != point) return;
+        done = true;
+        action();
+    }
+    void AfterCount(DWORD) override { Reached(Point::AfterCount); }
+    void AfterListing(const vcl::TStrings<char>&) override { Reached(Point::AfterListing); }
+    void BeforeDataRead(const vcl::AnsiString&, DWORD, DWORD) override {
+        if (point == Point::BeforeDataRead && readsToSkip-- > 0) return;
+        Reached(Point::BeforeDataRead);
+    }
+};
+
+struct ScanResult {
+    std::vector<std::string> lines;
+    bool keyLeftOpen = false;
+};
+
+// ScanRoot as the lister calls it, with the hooks installed.
+ScanResult Scan(const std::string& root, vcl::RegistryTestHooks* hooks = nullptr) {
+    vcl::TRegistry registry;
+    registry.SetRootKey(HKEY_CLASSES_ROOT);
+    registry.SetTestHooks(hooks);
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    ScanRoot(registry, names, root, lines);
+    return {Items(lines), registry.CurrentKey() != nullptr};
+}
+
+const std::string kBefore = "{00000000-0000-4000-8000-000000000000}";
+const std::string kFaulty = "{10000000-0000-4000-8000-000000000000}";
+const std::string kAfter = "{20000000-0000-4000-8000-000000000000}";
+
+std::string Line(const std::string& guid, const std::string& value) {
+    return "RFCRND " + guid + " " + value;
+}
+
+// Three keys in listing order; the middle one is the one that changes.
+void MakeThreeKeys(KeyTree& tree, const std::string& below = "") {
+    const std::string prefix = below.empty() ? "" : below + "\\";
+    tree.SetString(prefix + kBefore, "", "before");
+    tree.SetString(prefix + kFaulty, "", "original text");
+    tree.SetString(prefix + kAfter, "", "after");
+}
+
+TEST(RegistryFaults, DefaultValueChangesBetweenItsSizeQueryAndItsRead) {
+    const std::string grownText = Letters(5000);
+    struct Case {
+        const char* what;
+        DWORD type;  // REG_NONE: the value is deleted
+        std::string data;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"deleted", REG_NONE, "", kNotAString},
+        {"a number", REG_DWORD, Dword(7), kNotAString},
+        {"grown raw data", REG_BINARY, std::string(5000, '\x01'), kNotAString},
+        {"shrunk raw data", REG_BINARY, "\x01\x02", kNotAString},
+        {"empty raw data", REG_BINARY, "", ""},
+        {"a list of strings", REG_MULTI_SZ, std::string("a\0b\0\0", 5), kNotAString},
+        {"a grown string", REG_SZ, grownText + '\0', grownText.substr(0, 100) + "..."},
+        {"a shrunk string", REG_SZ, std::string("ab\0", 3), "ab"},
+        {"an empty string", REG_SZ, "", ""},
+        {"an expandable string", REG_EXPAND_SZ, std::string("%TEMP%\\x\0", 9), "%TEMP%\\x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyTree tree;
+        MakeThreeKeys(tree);
+        const HKEY writer = tree.Create(kFaulty);
+        Fault fault(
+            Fault::Point::BeforeDataRead,
+            [&] {
+                if (c.type == REG_NONE) {
+                    Check(RegDeleteValueA(writer, ""), "deleting the default value");
+                } else {
+                    tree.SetValue(kFaulty, "", c.type, c.data);
+                }
+            },
+            1);
+        const ScanResult result = Scan(tree.Root(), &fault);
+        EXPECT_TRUE(fault.done);
+        EXPECT_EQ(result.lines,
+                  (std::vector<std::string>{Line(kBefore, "before"), Line(kFaulty, c.shown),
+                                            Line(kAfter, "after")}));
+        EXPECT_FALSE(result.keyLeftOpen);
+    }
+}
+
+TEST(RegistryFaults, KeysChangeBetweenTheListingAndTheOpening) {
+    struct Case {
+        const char* what;
+        Fault::Point point;
+        // Below the tree's root; the keys live under "Root".
+        std::function<void(KeyTree&)> change;
+        std::vector<std::string> lines;
+    };
+    const std::string root = "Root";
+    const Case cases[] = {
+        {"a listed key is deleted",
+         Fault::Point::AfterListing,
+         [&](KeyTree& t) {
+             Check(RegDeleteTreeA(t.Create(root), kFaulty.c_str()), "deleting a key");
+         },
+         {Line(kBefore, "before"), Line(kFaulty, kCannotOpen), Line(kAfter, "after")}},
+        {"a listed key has every right taken away",
+         Fault::Point::AfterListing,
+         [&](KeyTree& t) { t.Allow(root + "\\" + kFaulty, 0); },
+         {Line(kBefore, "before"), Line(kFaulty, kCannotOpen), Line(kAfter, "after")}},
+        {"the scan root is deleted",
+         Fault::Point::AfterListing,
+         [&](KeyTree& t) {
+             Check(RegDeleteTreeA(t.Create(""), root.c_str()), "deleting the root");
+         },
+         {Line(kBefore, kCannotOpen), Line(kFaulty, kCannotOpen), Line(kAfter, kCannotOpen)}},
+        // The names are a snapshot: a key added after the listing gets no line.
+        {"a key is added",
+         Fault::Point::AfterListing,
+         [&](KeyTree& t) {
+             t.SetString(root + "\\{05000000-0000-4000-8000-000000000000}", "", "new");
+         },
+         {Line(kBefore, "before"), Line(kFaulty, "original text"), Line(kAfter, "after")}},
+        // The number of subkeys is taken once, before the names are fetched: a key removed
+        // in between shortens the listing, and the names after it move up.
+        {"a key is deleted after the count",
+         Fault::Point::AfterCount,
+         [&](KeyTree& t) {
+             Check(RegDeleteTreeA(t.Create(root), kFaulty.c_str()), "deleting a key");
+         },
+         {Line(kBefore, "before"), Line(kAfter, "after")}},
+        // A key added in between pushes the last name out of the counted listing.
+        {"a key is added after the count",
+         Fault::Point::AfterCount,
+         [&](KeyTree& t) {
+             t.SetString(root + "\\{05000000-0000-4000-8000-000000000000}", "", "new");
+         },
+         {Line(kBefore, "before"), Line("{05000000-0000-4000-8000-000000000000}", "new"),
+          Line(kFaulty, "original text")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyTree tree;
+        MakeThreeKeys(tree, root);
+        Fault fault(c.point, [&] { c.change(tree); });
+        const ScanResult result = Scan(tree.Path(root), &fault);
+        EXPECT_TRUE(fault.done);
+        EXPECT_EQ(result.lines, c.lines);
+        EXPECT_FALSE(result.keyLeftOpen);
+    }
+}
+
+// A subkey whose key is deleted while it is open: its handle still reads, or fails to read,
+// but the scan goes on with the next key either way.
+TEST(RegistryFaults, KeyDeletedWhileItsValueIsRead) {
+    KeyTree tree;
+    MakeThreeKeys(tree);
+    Fault fault(
+        Fault::Point::BeforeDataRead,
+        [&] { Check(RegDeleteTreeA(tree.Create(""), kFaulty.c_str()), "deleting the key"); }, 1);
+    const ScanResult result = Scan(tree.Root(), &fault);
+    EXPECT_TRUE(fault.done);
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{Line(kBefore, "before"), Line(kFaulty, kNotAString),
+                                        Line(kAfter, "after")}));
+    EXPECT_FALSE(result.keyLeftOpen);
+}
+
+TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
+    const std::string mebibyte = Letters(1 << 20);
+    // The longest name a key may have: a GUID followed by more characters. Below a root
+    // whose path is longer than "CLSID", as most of the lister's roots are.
+    const std::string guid = "{30000000-0000-4000-8000-000000000000}";
+    const std::string longest = guid + std::string(255 - guid.size(), 'x');
+    // In the ANSI code page (1252) and outside it.
+    const std::string western = "{40000000-0000-4000-8000-0000000000\xe9}";
+    const std::wstring cjkName = L"{50000000-0000-4000-8000-00000000\u4e2d\u6587}";
+
+    KeyTree tree;
+    const std::string root = "Scan\\Root\\With\\A\\Longer\\Path";
+    tree.SetString(root + "\\" + kBefore, "", mebibyte);
+    tree.SetValue(root + "\\{10000000-0000-4000-8000-000000000000}", "", REG_BINARY,
+                  std::string(1 << 20, '\x02'));
+    tree.SetString(root + "\\{20000000-0000-4000-8000-000000000000}", "", mebibyte, REG_EXPAND_SZ);
+    tree.SetString(root + "\\" + longest, "", "longest name");
+    tree.SetString(root + "\\" + western, "", "caf\xe9");
+    {
+        // Names and values outside the code page can only be written through the wide API.
+        HKEY key = nullptr;
+        Check(RegCreateKeyExW(tree.Create(root), cjkName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              "creating the CJK key");
+        const std::wstring value = L"\u4e2d\u6587 name";
+        const LONG set =
+            RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        Check(set, "setting the CJK key's value");
+    }
+    {
+        HKEY key = tree.Create(root + "\\{60000000-0000-4000-8000-000000000000}");
+        const std::wstring value = L"Gr\u00fc\u00dfe \u4e2d\u6587";
+        Check(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              "setting a value outside the code page");
+    }
+    tree.SetString(root + "\\{70000000-0000-4000-8000-000000000000}", "", "last");
+    // The path the scan opens for the longest name, after its leading backslash.
+    ASSERT_GT(tree.Path(root).size() + 1 + longest.size(), size_t{MAX_PATH});
+
+    const ScanResult result = Scan(tree.Path(root));
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{
+                  Line(kBefore, mebibyte.substr(0, 100) + "..."),
+                  Line("{10000000-0000-4000-8000-000000000000}", kNotAString),
+                  Line("{20000000-0000-4000-8000-000000000000}", mebibyte.substr(0, 100) + "..."),
+                  Line(longest, "longest name"),
+                  Line(western, "caf\xe9"),
+                  // Listed through the ANSI API as "?": no key has that name.
+                  Line("{50000000-0000-4000-8000-00000000?\?}", kCannotOpen),
+                  // The value's characters outside the code page come through as "?".
+                  Line("{60000000-0000-4000-8000-000000000000}",
+                       "Gr\xfc\xdf"
+                       "e ??"),
+                  Line("{70000000-0000-4000-8000-000000000000}", "last"),
+              }));
+    EXPECT_FALSE(result.keyLeftOpen);
+}
+
+TEST(RegistryFaults, SymbolicLinkKeys) {
+    KeyTree tree;
+    tree.SetString("Target", "", "value of the target");
+    tree.SetString("Target\\{00000000-0000-4000-8000-0000000000aa}", "", "below the target");
+    const std::string root = "Root";
+    tree.SetString(root + "\\" + kBefore, "", "before");
+    tree.CreateLink(root + "\\{10000000-0000-4000-8000-000000000000}", tree.FullPath("Target"));
+    tree.CreateLink(root + "\\{20000000-0000-4000-8000-000000000000}", tree.FullPath("Missing"));
+    // A link that leads to itself.
+    tree.CreateLink(root + "\\{30000000-0000-4000-8000-000000000000}",
+                    tree.FullPath(root + "\\{30000000-0000-4000-8000-000000000000}"));
+    tree.SetString(root + "\\{40000000-0000-4000-8000-000000000000}", "", "after");
+    tree.CreateLink("LinkedRoot", tree.FullPath("Target"));
+
+    // A link key is opened as the key it leads to.
+    EXPECT_EQ(Scan(tree.Path(root)).lines,
+              (std::vector<std::string>{
+                  Line(kBefore, "before"),
+                  Line("{10000000-0000-4000-8000-000000000000}", "value of the target"),
+                  Line("{20000000-0000-4000-8000-000000000000}", kCannotOpen),
+                  Line("{30000000-0000-4000-8000-000000000000}", kCannotOpen),
+                  Line("{40000000-0000-4000-8000-000000000000}", "after"),
+              }));
+    // So is a scan root that is a link.
+    EXPECT_EQ(Scan(tree.Path("LinkedRoot")).lines,
+              (std::vector<std::string>{
+                  Line("{00000000-0000-4000-8000-0000000000aa}", "below the target")}));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Named points inside TRegistry's work where a test can act on the real registry between
+// two of the wrapper's own calls (remove a key, change a value) or note what the wrapper
+// asks the system for. Programs never install hooks; without them the wrapper only tests
+// a null pointer at each point, next to a registry call that is a round trip to the system.
+#pragma once
+
+#include <windows.h>
+
+#include "vcl/classes.h"
+#include "vcl/sysutils.h"
+
+namespace vcl {
+
+class RegistryTestHooks {
+public:
+    virtual ~RegistryTestHooks() = default;
+
+    // Right before each open request, with the path as passed to the system (relative to
+    // base) and the rights asked for.
+    virtual void BeforeOpen(HKEY /*base*/, const AnsiString& /*path*/, REGSAM /*access*/) {}
+    // In GetKeyNames, once the subkeys are counted and before the first name is fetched.
+    virtual void AfterCount(DWORD /*count*/) {}
+    // When GetKeyNames has fetched the names of a key it could count, before the caller
+    // sees the list.
+    virtual void AfterListing(const TStrings<char>& /*names*/) {}
+    // In ReadString, once the value's type and size are known and before its data is read.
+    virtual void BeforeDataRead(const AnsiString& /*name*/, DWORD /*type*/, DWORD /*size*/) {}
+};
+
+}  // namespace vcl
