@@ -220,7 +220,22 @@ TEST(RegistryFaults, KeyDeletedWhileItsValueIsRead) {
     EXPECT_FALSE(result.keyLeftOpen);
 }
 
+// A subkey with a string default value, both written through the wide API: names and
+// values outside the ANSI code page cannot be written otherwise.
+void SetWide(HKEY parent, const std::wstring& name, const std::wstring& value) {
+    HKEY key = nullptr;
+    Check(RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr),
+          "creating a key through the wide API");
+    const LONG set =
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    Check(set, "setting a value through the wide API");
+}
+
 TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names and values below are chosen for Windows-1252";
     const std::string mebibyte = Letters(1 << 20);
     // The longest name a key may have: a GUID followed by more characters. Below a root
     // whose path is longer than "CLSID", as most of the lister's roots are.
@@ -238,27 +253,14 @@ TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
     tree.SetString(root + "\\{20000000-0000-4000-8000-000000000000}", "", mebibyte, REG_EXPAND_SZ);
     tree.SetString(root + "\\" + longest, "", "longest name");
     tree.SetString(root + "\\" + western, "", "caf\xe9");
-    {
-        // Names and values outside the code page can only be written through the wide API.
-        HKEY key = nullptr;
-        Check(RegCreateKeyExW(tree.Create(root), cjkName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              "creating the CJK key");
-        const std::wstring value = L"\u4e2d\u6587 name";
-        const LONG set =
-            RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-        Check(set, "setting the CJK key's value");
-    }
-    {
-        HKEY key = tree.Create(root + "\\{60000000-0000-4000-8000-000000000000}");
-        const std::wstring value = L"Gr\u00fc\u00dfe \u4e2d\u6587";
-        Check(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-              "setting a value outside the code page");
-    }
-    tree.SetString(root + "\\{70000000-0000-4000-8000-000000000000}", "", "last");
+    SetWide(tree.Create(root), cjkName, L"\u4e2d\u6587 name");
+    SetWide(tree.Create(root), L"{60000000-0000-4000-8000-000000000000}",
+            L"Gr\u00fc\u00dfe \u4e2d\u6587");
+    // A name outside the code page and one that is its listed form: both are listed alike,
+    // and both lines show the key of the listed form.
+    tree.SetString(root + "\\{70000000-0000-4000-8000-00000000000?}", "", "question mark");
+    SetWide(tree.Create(root), L"{70000000-0000-4000-8000-00000000000\u4e2d}", L"CJK");
+    tree.SetString(root + "\\{80000000-0000-4000-8000-000000000000}", "", "last");
     // The path the scan opens for the longest name, after its leading backslash.
     ASSERT_GT(tree.Path(root).size() + 1 + longest.size(), size_t{MAX_PATH});
 
@@ -276,7 +278,9 @@ TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
                   Line("{60000000-0000-4000-8000-000000000000}",
                        "Gr\xfc\xdf"
                        "e ??"),
-                  Line("{70000000-0000-4000-8000-000000000000}", "last"),
+                  Line("{70000000-0000-4000-8000-00000000000?}", "question mark"),
+                  Line("{70000000-0000-4000-8000-00000000000?}", "question mark"),
+                  Line("{80000000-0000-4000-8000-000000000000}", "last"),
               }));
     EXPECT_FALSE(result.keyLeftOpen);
 }
