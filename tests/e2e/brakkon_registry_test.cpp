@@ -206,38 +206,48 @@ public:
             throw std::runtime_error("cannot create " + Narrow(name));
         }
         added_.push_back(name);
+        const DWORD number = 42;
+        LONG result = ERROR_SUCCESS;
         if (type == REG_DWORD) {
-            const DWORD number = 42;
-            RegSetValueExW(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(&number),
-                           sizeof number);
+            result = RegSetValueExW(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(&number),
+                                    sizeof number);
         } else if (type != REG_NONE) {
-            RegSetValueExW(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+            result =
+                RegSetValueExW(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
+                               static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
         }
-        if (allowed == ~ACCESS_MASK{0}) {
+        if (result == ERROR_SUCCESS && allowed != ~ACCESS_MASK{0}) result = Allow(key, allowed);
+        // A key whose DACL was narrowed stays open, so that it can be opened up again.
+        if (allowed != ~ACCESS_MASK{0}) {
+            locked_.push_back(key);
+        } else {
             RegCloseKey(key);
-            return;
         }
+        if (result != ERROR_SUCCESS) throw std::runtime_error("cannot set up " + Narrow(name));
+    }
+
+private:
+    static LONG Allow(HKEY key, ACCESS_MASK allowed) {
         alignas(DWORD) BYTE aclBuffer[256];
         auto* acl = reinterpret_cast<ACL*>(aclBuffer);
-        InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION);
+        if (!InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)) return ERROR_GEN_FAILURE;
         if (allowed != 0) {
             SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
             PSID everyone = nullptr;
-            AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-            AddAccessAllowedAce(acl, ACL_REVISION, allowed, everyone);
+            if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                          &everyone)) {
+                return ERROR_GEN_FAILURE;
+            }
+            const BOOL added = AddAccessAllowedAce(acl, ACL_REVISION, allowed, everyone);
             FreeSid(everyone);
+            if (!added) return ERROR_GEN_FAILURE;
         }
         SECURITY_DESCRIPTOR descriptor;
         InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
         SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
-        locked_.push_back(key);
-        if (RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) != ERROR_SUCCESS) {
-            throw std::runtime_error("cannot narrow the rights of " + Narrow(name));
-        }
+        return RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
     }
 
-private:
     std::wstring root_;
     std::wstring created_;  // the first level that did not exist; empty when none
     HKEY rootKey_ = nullptr;
