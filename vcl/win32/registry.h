@@ -56,6 +56,8 @@ public:
     // list stays empty when no key is open or the subkeys cannot be counted. When a name
     // cannot be fetched (the key grants no right to enumerate, or subkeys vanish while
     // they are fetched) listing stops there and the list keeps the names fetched before.
+    // Characters outside the ANSI code page come through as "?", so such a name does not
+    // open again (or opens the key that really has the "?").
     void GetKeyNames(TStrings<char>& list);
 
     // The value's text, for a string or expandable string: its characters up to the first
