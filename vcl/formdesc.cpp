@@ -58,7 +58,8 @@ struct Property {
     void (*read)(Reader&, Target&);
 };
 
-// The value readers, used by the property table; each throws naming the property.
+// Reads the text token by token straight into the design. The value readers (Integer to
+// AnchorSet) are what the property table calls; each error names the property and its line.
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {
@@ -136,8 +137,6 @@ private:
     };
 
     void ReadComponent(FormDesign& form, ControlDesign* control, int line);
-    void ReadProperty(Target& target, const std::string& owner, const std::string& className,
-                      unsigned classBit, std::set<std::string>& seen);
 
     // The current token as the value of the property being read, and moves past it.
     Token Take(Kind kind, const char* what) {
@@ -236,6 +235,7 @@ private:
                 continue;
             }
             const char e = ++pos_ < text_.size() ? text_[pos_] : '\n';
+            if (e == '\n') Fail(line_, "string not closed on its line");
             const size_t at = std::string_view("\"\\nrt").find(e);
             if (at == std::string_view::npos) {
                 Fail(line_, "unknown escape '\\" + std::string(1, e) + "' in a string");

@@ -83,6 +83,7 @@ TEST(FormDescription, ErrorsNameTheLine) {
         {"", "line 1: the description is empty"},
         {"# only a comment\n", "line 2: the description is empty"},
         {head + " Caption = \"open\n}", "line 3: string not closed on its line"},
+        {head + " Caption = \"ends in \\\n\" }", "line 3: string not closed on its line"},
         {head + "\n Caption = \"\\u{41}\" }", "line 4: unknown escape '\\u'"},
         {"F TForm2 { }", "line 1: expected ':' after the component name, found 'TForm2'"},
         {"F: TForm2\n Left = 1 }", "line 2: expected '{' to open the block of F, found 'Left'"},

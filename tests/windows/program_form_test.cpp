@@ -15,8 +15,7 @@ TEST(ProgramForm, BuildsFromItsDescriptionAndBindsEveryEvent) {
         vcl::TControl* built = form.FindControl(control.name);
         ASSERT_NE(built, nullptr) << control.name;
         if (auto* button = dynamic_cast<vcl::TButton*>(built)) {
-            EXPECT_EQ(static_cast<bool>(button->OnClick), !control.onClick.empty())
-                << control.name;
+            EXPECT_EQ(static_cast<bool>(button->OnClick), !control.onClick.empty()) << control.name;
         }
     }
 }
