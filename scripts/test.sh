@@ -33,5 +33,5 @@ for preset in native windows; do
   printf '%-8s ' "$preset:"
   grep -E 'tests passed|tests failed' "$logs/$preset.log" | tail -n 1
 done
-printf '%-8s %s\n' "format:" "$(echo "$format" | head -n 1)"
+echo "$format" | head -n 1
 exit $status
