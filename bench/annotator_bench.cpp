@@ -28,7 +28,7 @@ Figures Measure(int count, int repeats) {
     Figures best{1e300, 1e300};
     for (int r = 0; r < repeats; ++r) {
         vcl::TStringList<char16_t> lines;
-        lines.Assign(source);
+        for (const auto& line : source) lines.Add(line);
 
         auto start = Clock::now();
         size_t characters = 0;

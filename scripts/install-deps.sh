@@ -7,7 +7,7 @@ packages=(
   cmake g++ make libgtest-dev googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb xauth x11-utils
-  python3 imagemagick
+  python3 imagemagick clang-format
 )
 
 missing=()

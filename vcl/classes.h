@@ -78,9 +78,6 @@ public:
     }
     void Clear() override { items_.clear(); }
 
-    // Moves the whole content in, for callers that build it elsewhere.
-    void Assign(std::vector<StringType> items) { items_ = std::move(items); }
-
 private:
     std::vector<StringType> items_;
 };

@@ -1,562 +1,408 @@
 #include "vcl/formdesc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <set>
 
-#include "vcl/sysutils.h"
 #include "vcl/unicode.h"
 
 namespace vcl::formdesc {
 namespace {
 
-[[noreturn]] void Fail(int line, const std::string& what) {
-    throw EFormDescriptionError(Utf8ToUtf16("line " + std::to_string(line) + ": " + what));
-}
+constexpr int kAnyInteger = std::numeric_limits<int>::min();
 
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-struct Token {
-    enum class Kind { Name, String, Integer, Symbol, End };
-    Kind kind = Kind::End;
-    std::string text;  // Name, Symbol, and the source of an Integer
-    std::u16string string;
-    std::int64_t integer = 0;
-    int line = 1;
-};
-
-std::string Describe(const Token& token) {
-    switch (token.kind) {
-        case Token::Kind::Name: return "'" + token.text + "'";
-        case Token::Kind::String: return "a string";
-        case Token::Kind::Integer: return "the number " + token.text;
-        case Token::Kind::Symbol: return "'" + token.text + "'";
-        case Token::Kind::End: return "the end of the text";
-    }
-    return "?";
-}
-
-class Lexer {
-public:
-    explicit Lexer(std::string_view text) : text_(text) {
-        // A byte-order mark is not part of the description.
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-    }
-
-    Token Next() {
-        SkipBlanks();
-        Token token;
-        token.line = line_;
-        if (pos_ >= text_.size()) return token;
-        const char c = text_[pos_];
-        if (IsNameStart(c)) {
-            token.kind = Token::Kind::Name;
-            const size_t start = pos_;
-            while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
-            token.text = std::string(text_.substr(start, pos_ - start));
-        } else if (IsDigit(c) ||
-                   (c == '-' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
-            token.kind = Token::Kind::Integer;
-            ReadInteger(token);
-        } else if (c == '"') {
-            token.kind = Token::Kind::String;
-            ReadString(token);
-        } else if (c == ':' || c == '=' || c == '{' || c == '}' || c == '[' || c == ']') {
-            token.kind = Token::Kind::Symbol;
-            token.text = std::string(1, c);
-            ++pos_;
-        } else {
-            const auto code = static_cast<unsigned char>(c);
-            const std::string shown = code >= 0x21 && code < 0x7F ? "'" + std::string(1, c) + "'"
-                                                                  : "byte " + std::to_string(code);
-            Fail(line_, "unexpected character " + shown);
-        }
-        return token;
-    }
-
-private:
-    void SkipBlanks() {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == '\n') {
-                ++line_;
-                ++pos_;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
-                ++pos_;
-            } else if (c == '#') {
-                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-            } else {
-                break;
-            }
-        }
-    }
-
-    void ReadInteger(Token& token) {
-        const size_t start = pos_;
-        if (text_[pos_] == '-') ++pos_;
-        std::int64_t magnitude = 0;
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
-            magnitude = magnitude * 10 + (text_[pos_] - '0');
-            if (magnitude > std::numeric_limits<std::int32_t>::max()) {
-                Fail(line_, "number out of range");
-            }
-            ++pos_;
-        }
-        if (pos_ < text_.size() && IsNameChar(text_[pos_])) {
-            Fail(line_,
-                 "unexpected character '" + std::string(1, text_[pos_]) + "' after a number");
-        }
-        token.text = std::string(text_.substr(start, pos_ - start));
-        token.integer = text_[start] == '-' ? -magnitude : magnitude;
-    }
-
-    void ReadString(Token& token) {
-        const int startLine = line_;
-        ++pos_;  // the opening quote
-        std::string utf8;
-        for (;;) {
-            if (pos_ >= text_.size() || text_[pos_] == '\n') {
-                Fail(startLine, "string not closed on its line");
-            }
-            const char c = text_[pos_++];
-            if (c == '"') break;
-            if (c != '\\') {
-                utf8 += c;
-                continue;
-            }
-            if (pos_ >= text_.size()) Fail(startLine, "string not closed on its line");
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"': utf8 += '"'; break;
-                case '\\': utf8 += '\\'; break;
-                case 'n': utf8 += '\n'; break;
-                case 'r': utf8 += '\r'; break;
-                case 't': utf8 += '\t'; break;
-                case 'u': utf8 += ReadCodePoint(); break;
-                default: Fail(line_, "unknown escape '\\" + std::string(1, e) + "' in a string");
-            }
-        }
-        token.string = Utf8ToUtf16(utf8);
-    }
-
-    // \u{hex}: one Unicode scalar value, returned as UTF-8.
-    std::string ReadCodePoint() {
-        if (pos_ >= text_.size() || text_[pos_] != '{') Fail(line_, "'\\u' needs {hex digits}");
-        ++pos_;
-        std::uint32_t cp = 0;
-        int digits = 0;
-        while (pos_ < text_.size() && text_[pos_] != '}') {
-            const int d = detail::HexDigitValue(text_[pos_]);
-            if (d < 0 || ++digits > 6) Fail(line_, "bad code point in '\\u{...}'");
-            cp = cp * 16 + static_cast<std::uint32_t>(d);
-            ++pos_;
-        }
-        if (pos_ >= text_.size() || digits == 0 || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            Fail(line_, "bad code point in '\\u{...}'");
-        }
-        ++pos_;
-        std::u16string one;
-        if (cp < 0x10000) {
-            one += static_cast<char16_t>(cp);
-        } else {
-            one += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            one += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
-        return Utf16ToUtf8(one);
-    }
-
-    std::string_view text_;
-    size_t pos_ = 0;
-    int line_ = 1;
-};
-
-class Parser {
-public:
-    explicit Parser(std::string_view text) : lexer_(text) { Advance(); }
-
-    Component ParseFile() {
-        if (current_.kind == Token::Kind::End) Fail(current_.line, "the description is empty");
-        Component root = ParseComponent();
-        if (current_.kind != Token::Kind::End) {
-            Fail(current_.line,
-                 "expected the end of the text after the form, found " + Describe(current_));
-        }
-        return root;
-    }
-
-private:
-    void Advance() { current_ = lexer_.Next(); }
-
-    bool IsSymbol(char c) const {
-        return current_.kind == Token::Kind::Symbol && current_.text[0] == c;
-    }
-
-    void Expect(char c, const std::string& context) {
-        if (!IsSymbol(c)) {
-            Fail(current_.line,
-                 std::string("expected '") + c + "' " + context + ", found " + Describe(current_));
-        }
-        Advance();
-    }
-
-    std::string ExpectName(const char* what) {
-        if (current_.kind != Token::Kind::Name) {
-            Fail(current_.line, std::string("expected ") + what + ", found " + Describe(current_));
-        }
-        std::string name = current_.text;
-        Advance();
-        return name;
-    }
-
-    Component ParseComponent() {
-        Component component;
-        component.line = current_.line;
-        component.name = ExpectName("a component name");
-        Expect(':', "after the component name");
-        return ParseRest(std::move(component));
-    }
-
-    // The class and the block of a component whose name and ":" have been read.
-    Component ParseRest(Component component) {
-        component.className = ExpectName("a class name");
-        Expect('{', "to open the block of " + component.name);
-        for (;;) {
-            if (IsSymbol('}')) {
-                Advance();
-                return component;
-            }
-            if (current_.kind == Token::Kind::End) {
-                Fail(current_.line, "the block of " + component.name + " (line " +
-                                        std::to_string(component.line) + ") is not closed");
-            }
-            const int line = current_.line;
-            std::string name = ExpectName("a property or component name");
-            if (IsSymbol('=')) {
-                Advance();
-                component.properties.push_back({std::move(name), ParseValue(), line});
-            } else if (IsSymbol(':')) {
-                Advance();
-                Component child;
-                child.line = line;
-                child.name = std::move(name);
-                component.children.push_back(ParseRest(std::move(child)));
-            } else {
-                Fail(current_.line,
-                     "expected '=' or ':' after '" + name + "', found " + Describe(current_));
-            }
-        }
-    }
-
-    Value ParseValue() {
-        Value value;
-        switch (current_.kind) {
-            case Token::Kind::String:
-                value.kind = Value::Kind::String;
-                value.text = current_.string;
-                Advance();
-                return value;
-            case Token::Kind::Integer:
-                value.kind = Value::Kind::Integer;
-                value.integer = current_.integer;
-                Advance();
-                return value;
-            case Token::Kind::Name:
-                value.kind = Value::Kind::Identifier;
-                value.identifier = current_.text;
-                Advance();
-                return value;
-            default: break;
-        }
-        if (!IsSymbol('[')) Fail(current_.line, "expected a value, found " + Describe(current_));
-        Advance();
-        value.kind = Value::Kind::Set;
-        while (!IsSymbol(']')) {
-            if (current_.kind != Token::Kind::Name) {
-                Fail(current_.line, "expected a name or ']' in a set, found " + Describe(current_));
-            }
-            value.items.push_back(current_.text);
-            Advance();
-        }
-        Advance();
-        return value;
-    }
-
-    Lexer lexer_;
-    Token current_;
-};
-
-// ---- Meaning ------------------------------------------------------------------------
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
 template <class Enum>
 struct Choice {
     const char* name;
     Enum value;
 };
-
 constexpr Choice<Colour> kColours[] = {{"ButtonFace", Colour::ButtonFace},
-                                       {"ButtonText", Colour::ButtonText},
                                        {"Window", Colour::Window},
                                        {"WindowText", Colour::WindowText}};
 constexpr Choice<Charset> kCharsets[] = {{"Default", Charset::Default}, {"Ansi", Charset::Ansi}};
 constexpr Choice<ScrollBars> kScrollBars[] = {{"None", ScrollBars::None},
-                                              {"Horizontal", ScrollBars::Horizontal},
-                                              {"Vertical", ScrollBars::Vertical},
-                                              {"Both", ScrollBars::Both}};
+                                              {"Vertical", ScrollBars::Vertical}};
 constexpr Choice<Placement> kPlacements[] = {{"Designed", Placement::Designed},
                                              {"SystemDefault", Placement::SystemDefault}};
 
-// Reads the properties of one component, each at most once; whatever is left unread at
-// the end is a property this class does not have.
-class PropertyReader {
+class Reader;
+
+// Where a property's value goes: the form, or the control being read.
+struct Target {
+    FormDesign& form;
+    ControlDesign* control;
+    unsigned* fontGiven;  // which of the control's font properties were written
+
+    // The font a font property sets: the form's, or the control's own, which starts from
+    // the form's once the whole form is read.
+    Font& FontFor(unsigned property) {
+        if (!control) return form.font;
+        *fontGiven |= property;
+        return control->font ? *control->font : control->font.emplace();
+    }
+};
+
+// The classes that take a property.
+enum : unsigned { kForm = 1, kButton = 2, kEdit = 4, kMemo = 8, kControl = 14 };
+// The font properties, as bits of Target::fontGiven.
+enum : unsigned { kFontName = 1, kFontHeight = 2, kFontCharset = 4, kFontColor = 8 };
+
+struct Property {
+    const char* name;
+    unsigned classes;
+    void (*read)(Reader&, Target&);
+};
+
+// Reads the text token by token straight into the design. The value readers (Integer to
+// AnchorSet) are what the property table calls; each error names the property and its line.
+class Reader {
 public:
-    explicit PropertyReader(const Component& component) : component_(component) {
-        std::set<std::string> seen;
-        for (const auto& p : component.properties) {
-            if (!seen.insert(p.name).second) {
-                Fail(p.line, component.name + ": property " + p.name + " is given twice");
-            }
-        }
-        used_.assign(component.properties.size(), false);
+    explicit Reader(std::string_view text) : text_(text) {
+        // A byte-order mark is not part of the description.
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
     }
 
-    const Property* Take(std::string_view name) {
-        for (size_t i = 0; i < component_.properties.size(); ++i) {
-            if (component_.properties[i].name == name) {
-                used_[i] = true;
-                return &component_.properties[i];
-            }
+    FormDesign ReadForm();
+
+    int Integer(int minimum) {
+        const Token value = Take(Kind::Integer, "a number");
+        if (value.number < minimum) {
+            Fail(propertyLine_, where_ + " must be at least " + std::to_string(minimum));
         }
-        return nullptr;
+        return static_cast<int>(value.number);
     }
 
-    void Integer(std::string_view name, int& out, int minimum) {
-        if (const Property* p = Take(name)) {
-            Require(*p, Value::Kind::Integer, "a number");
-            if (p->value.integer < minimum) {
-                Fail(p->line, Where(*p) + " must be at least " + std::to_string(minimum));
-            }
-            out = static_cast<int>(p->value.integer);
-        }
-    }
-    void Integer(std::string_view name, std::optional<int>& out, int minimum) {
-        if (component_.Find(name)) {
-            int value = 0;
-            Integer(name, value, minimum);
-            out = value;
-        }
+    std::u16string String(bool mayBeEmpty = true) {
+        const Token value = Take(Kind::String, "a string");
+        if (!mayBeEmpty && value.text.empty()) Fail(propertyLine_, where_ + " is empty");
+        return Utf8ToUtf16(value.text);
     }
 
-    void String(std::string_view name, std::u16string& out) {
-        if (const Property* p = Take(name)) {
-            Require(*p, Value::Kind::String, "a string");
-            out = p->value.text;
+    bool Boolean() {
+        const Token value = Take(Kind::Name, "true or false");
+        if (value.text != "true" && value.text != "false") {
+            Fail(propertyLine_, where_ + " must be true or false, not " + value.text);
         }
-    }
-
-    void Boolean(std::string_view name, bool& out) {
-        if (const Property* p = Take(name)) {
-            Require(*p, Value::Kind::Identifier, "true or false");
-            if (p->value.identifier == "true") {
-                out = true;
-            } else if (p->value.identifier == "false") {
-                out = false;
-            } else {
-                Fail(p->line, Where(*p) + " must be true or false, not " + p->value.identifier);
-            }
-        }
+        return value.text == "true";
     }
 
     // An event: the name of a handler of the form class, bound when the form is built.
-    void Handler(std::string_view name, std::string& out) {
-        if (const Property* p = Take(name)) {
-            Require(*p, Value::Kind::Identifier, "a handler name");
-            out = p->value.identifier;
-        }
-    }
+    std::string Handler() { return Take(Kind::Name, "a handler name").text; }
 
     template <class Enum, size_t N>
-    void Pick(std::string_view name, const Choice<Enum> (&choices)[N], Enum& out) {
-        const Property* p = Take(name);
-        if (!p) return;
-        Require(*p, Value::Kind::Identifier, "a name");
-        for (const auto& choice : choices) {
-            if (p->value.identifier == choice.name) {
-                out = choice.value;
-                return;
-            }
-        }
+    Enum Pick(const Choice<Enum> (&choices)[N]) {
+        const Token value = Take(Kind::Name, "a name");
         std::string allowed;
         for (const auto& choice : choices) {
-            if (!allowed.empty()) allowed += ", ";
-            allowed += choice.name;
+            if (value.text == choice.name) return choice.value;
+            allowed += allowed.empty() ? choice.name : std::string(", ") + choice.name;
         }
-        Fail(p->line,
-             Where(*p) + " cannot be " + p->value.identifier + " (one of: " + allowed + ")");
+        Fail(propertyLine_, where_ + " cannot be " + value.text + " (one of: " + allowed + ")");
     }
 
-    void AnchorSet(std::string_view name, Anchors& out) {
-        const Property* p = Take(name);
-        if (!p) return;
-        Require(*p, Value::Kind::Set, "a set such as [Left Top]");
+    Anchors AnchorSet() {
+        const int line = propertyLine_;
+        if (!IsSymbol('[')) Fail(line, where_ + " must be a set such as [Left Top]");
+        Next();
         Anchors anchors{false, false, false, false};
-        for (const auto& item : p->value.items) {
-            bool* side = item == "Left"     ? &anchors.left
-                         : item == "Top"    ? &anchors.top
-                         : item == "Right"  ? &anchors.right
-                         : item == "Bottom" ? &anchors.bottom
+        while (!IsSymbol(']')) {
+            const std::string side = Name("expected a side or ']' in " + where_);
+            bool* flag = side == "Left"     ? &anchors.left
+                         : side == "Top"    ? &anchors.top
+                         : side == "Right"  ? &anchors.right
+                         : side == "Bottom" ? &anchors.bottom
                                             : nullptr;
-            if (!side) {
-                Fail(p->line, Where(*p) + " has no side " + item + " (Left, Top, Right, Bottom)");
-            }
-            if (*side) Fail(p->line, Where(*p) + " names " + item + " twice");
-            *side = true;
+            if (!flag) Fail(line, where_ + " has no side " + side + " (Left, Top, Right, Bottom)");
+            if (*flag) Fail(line, where_ + " names " + side + " twice");
+            *flag = true;
         }
-        out = anchors;
+        Next();
+        return anchors;
     }
 
-    // Any font property gives the component a font of its own, starting from base.
-    std::optional<Font> OwnFont(const Font& base) {
-        static constexpr const char* kNames[] = {"FontName", "FontHeight", "FontCharset",
-                                                 "FontColor"};
-        bool any = false;
-        for (const char* n : kNames) any = any || component_.Find(n) != nullptr;
-        if (!any) return std::nullopt;
-        Font font = base;
-        String("FontName", font.name);
-        Integer("FontHeight", font.height, 1);
-        Pick("FontCharset", kCharsets, font.charset);
-        Pick("FontColor", kColours, font.colour);
-        if (font.name.empty()) Fail(component_.line, component_.name + ": FontName is empty");
-        return font;
-    }
-
-    void Finish(const std::string& what) const {
-        for (size_t i = 0; i < used_.size(); ++i) {
-            if (!used_[i]) {
-                const Property& p = component_.properties[i];
-                Fail(p.line, component_.name + ": " + what + " has no property " + p.name);
-            }
-        }
+    [[noreturn]] static void Fail(int line, const std::string& what) {
+        throw EFormDescriptionError(Utf8ToUtf16("line " + std::to_string(line) + ": " + what));
     }
 
 private:
-    std::string Where(const Property& p) const { return component_.name + "." + p.name; }
+    enum class Kind { Name, String, Integer, Symbol, End };
+    struct Token {
+        std::string text;  // a name, a symbol, or the contents of a string
+        std::int64_t number = 0;
+    };
 
-    void Require(const Property& p, Value::Kind kind, const char* what) const {
-        if (p.value.kind != kind) Fail(p.line, Where(p) + " must be " + what);
+    void ReadComponent(FormDesign& form, ControlDesign* control, int line);
+
+    // The current token as the value of the property being read, and moves past it.
+    Token Take(Kind kind, const char* what) {
+        if (kind_ == Kind::End || (kind_ == Kind::Symbol && token_.text != "[")) {
+            Fail(line_, "expected a value for " + where_ + ", found " + Describe());
+        }
+        if (kind_ != kind) Fail(propertyLine_, where_ + " must be " + what);
+        Token value = std::move(token_);
+        Next();
+        return value;
     }
 
-    const Component& component_;
-    std::vector<bool> used_;
+    bool IsSymbol(char c) const { return kind_ == Kind::Symbol && token_.text[0] == c; }
+    void Expect(char c, const std::string& what) {
+        if (!IsSymbol(c)) Fail(line_, what + ", found " + Describe());
+        Next();
+    }
+    std::string Name(const std::string& what) {
+        if (kind_ != Kind::Name) Fail(line_, what + ", found " + Describe());
+        std::string name = token_.text;
+        Next();
+        return name;
+    }
+
+    std::string Describe() const {
+        switch (kind_) {
+            case Kind::String: return "a string";
+            case Kind::Integer: return "the number " + std::to_string(token_.number);
+            case Kind::End: return "the end of the text";
+            default: return "'" + token_.text + "'";
+        }
+    }
+
+    // Moves to the next token.
+    void Next() {
+        for (; pos_ < text_.size(); ++pos_) {
+            const char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+            } else if (c == '#') {
+                while (pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') ++pos_;
+            } else if (c != ' ' && c != '\t' && c != '\r') {
+                break;
+            }
+        }
+        token_ = Token();
+        if (pos_ >= text_.size()) {
+            kind_ = Kind::End;
+            return;
+        }
+        const char c = text_[pos_];
+        const size_t start = pos_;
+        if (IsNameStart(c)) {
+            kind_ = Kind::Name;
+            while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
+            token_.text = std::string(text_.substr(start, pos_ - start));
+        } else if (IsDigit(c) ||
+                   (c == '-' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
+            kind_ = Kind::Integer;
+            if (c == '-') ++pos_;
+            while (pos_ < text_.size() && IsDigit(text_[pos_])) {
+                token_.number = token_.number * 10 + (text_[pos_++] - '0');
+                if (token_.number > std::numeric_limits<std::int32_t>::max()) {
+                    Fail(line_, "number out of range");
+                }
+            }
+            if (pos_ < text_.size() && IsNameChar(text_[pos_])) {
+                Fail(line_,
+                     "unexpected character '" + std::string(1, text_[pos_]) + "' after a number");
+            }
+            if (c == '-') token_.number = -token_.number;
+        } else if (c == '"') {
+            kind_ = Kind::String;
+            ReadString();
+        } else if (std::string_view(":={}[]").find(c) != std::string_view::npos) {
+            kind_ = Kind::Symbol;
+            token_.text = std::string(1, c);
+            ++pos_;
+        } else {
+            const auto code = static_cast<unsigned char>(c);
+            Fail(line_, "unexpected character " + (code > 0x20 && code < 0x7F
+                                                       ? "'" + std::string(1, c) + "'"
+                                                       : "byte " + std::to_string(code)));
+        }
+    }
+
+    void ReadString() {
+        for (++pos_;; ++pos_) {
+            if (pos_ >= text_.size() || text_[pos_] == '\n') {
+                Fail(line_, "string not closed on its line");
+            }
+            const char c = text_[pos_];
+            if (c == '"') break;
+            if (c != '\\') {
+                token_.text += c;
+                continue;
+            }
+            const char e = ++pos_ < text_.size() ? text_[pos_] : '\n';
+            if (e == '\n') Fail(line_, "string not closed on its line");
+            const size_t at = std::string_view("\"\\nrt").find(e);
+            if (at == std::string_view::npos) {
+                Fail(line_, "unknown escape '\\" + std::string(1, e) + "' in a string");
+            }
+            token_.text += "\"\\\n\r\t"[at];
+        }
+        ++pos_;
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    int line_ = 1;
+    Kind kind_ = Kind::End;
+    Token token_;
+    std::string where_;  // the property being read, e.g. "Memo1.Width"
+    int propertyLine_ = 0;
+    std::vector<unsigned> fontGiven_;
 };
 
-ControlDesign ReadControl(const Component& c, const Font& formFont) {
-    ControlDesign control;
-    control.name = c.name;
-    control.className = c.className;
-    control.line = c.line;
-    if (c.className == "TButton") {
-        control.kind = ControlKind::Button;
-    } else if (c.className == "TEdit") {
-        control.kind = ControlKind::Edit;
-    } else if (c.className == "TMemo") {
-        control.kind = ControlKind::Memo;
-    } else {
-        Fail(c.line, c.name + ": unknown control class " + c.className);
-    }
-    if (!c.children.empty()) {
-        Fail(c.children.front().line, c.name + ": a " + c.className + " cannot hold controls");
-    }
+// Every property a description may give, and the classes that take it. A class's own
+// properties apply to the form (kForm) or to its controls.
+const Property kProperties[] = {
+    {"Caption", kForm, [](Reader& r, Target& t) { t.form.caption = r.String(); }},
+    {"Position", kForm, [](Reader& r, Target& t) { t.form.placement = r.Pick(kPlacements); }},
+    {"Left", kForm, [](Reader& r, Target& t) { t.form.left = r.Integer(kAnyInteger); }},
+    {"Top", kForm, [](Reader& r, Target& t) { t.form.top = r.Integer(kAnyInteger); }},
+    {"Width", kForm, [](Reader& r, Target& t) { t.form.width = r.Integer(0); }},
+    {"Height", kForm, [](Reader& r, Target& t) { t.form.height = r.Integer(0); }},
+    {"ClientWidth", kForm, [](Reader& r, Target& t) { t.form.clientWidth = r.Integer(0); }},
+    {"ClientHeight", kForm, [](Reader& r, Target& t) { t.form.clientHeight = r.Integer(0); }},
+    {"Color", kForm, [](Reader& r, Target& t) { t.form.colour = r.Pick(kColours); }},
+    {"PixelsPerInch", kForm, [](Reader& r, Target& t) { t.form.pixelsPerInch = r.Integer(1); }},
+    {"TextHeight", kForm, [](Reader& r, Target& t) { t.form.textHeight = r.Integer(1); }},
+    {"OnShow", kForm, [](Reader& r, Target& t) { t.form.onShow = r.Handler(); }},
 
-    PropertyReader reader(c);
-    reader.Integer("Left", control.bounds.left, std::numeric_limits<int>::min());
-    reader.Integer("Top", control.bounds.top, std::numeric_limits<int>::min());
-    reader.Integer("Width", control.bounds.width, 0);
-    reader.Integer("Height", control.bounds.height, 0);
-    reader.AnchorSet("Anchors", control.anchors);
-    reader.Integer("TabOrder", control.tabOrder, 0);
-    reader.Boolean("TabStop", control.tabStop);
-    reader.Boolean("Visible", control.visible);
-    control.font = reader.OwnFont(formFont);
+    {"FontName", kForm | kControl,
+     [](Reader& r, Target& t) { t.FontFor(kFontName).name = r.String(false); }},
+    {"FontHeight", kForm | kControl,
+     [](Reader& r, Target& t) { t.FontFor(kFontHeight).height = r.Integer(1); }},
+    {"FontCharset", kForm | kControl,
+     [](Reader& r, Target& t) { t.FontFor(kFontCharset).charset = r.Pick(kCharsets); }},
+    {"FontColor", kForm | kControl,
+     [](Reader& r, Target& t) { t.FontFor(kFontColor).colour = r.Pick(kColours); }},
 
-    switch (control.kind) {
-        case ControlKind::Button:
-            reader.String("Caption", control.caption);
-            reader.Integer("ModalResult", control.modalResult, 0);
-            reader.Handler("OnClick", control.onClick);
-            break;
-        case ControlKind::Edit:
-            reader.String("Text", control.text);
-            reader.Pick("Color", kColours, control.colour);
-            break;
-        case ControlKind::Memo:
-            reader.Boolean("ReadOnly", control.readOnly);
-            reader.Boolean("WantReturns", control.wantReturns);
-            reader.Boolean("WordWrap", control.wordWrap);
-            reader.Pick("ScrollBars", kScrollBars, control.scrollBars);
-            reader.Pick("Color", kColours, control.colour);
-            break;
-    }
-    reader.Finish(c.className);
-    return control;
-}
+    {"Left", kControl,
+     [](Reader& r, Target& t) { t.control->bounds.left = r.Integer(kAnyInteger); }},
+    {"Top", kControl, [](Reader& r, Target& t) { t.control->bounds.top = r.Integer(kAnyInteger); }},
+    {"Width", kControl, [](Reader& r, Target& t) { t.control->bounds.width = r.Integer(0); }},
+    {"Height", kControl, [](Reader& r, Target& t) { t.control->bounds.height = r.Integer(0); }},
+    {"Anchors", kControl, [](Reader& r, Target& t) { t.control->anchors = r.AnchorSet(); }},
+    {"TabOrder", kControl, [](Reader& r, Target& t) { t.control->tabOrder = r.Integer(0); }},
+    {"TabStop", kControl, [](Reader& r, Target& t) { t.control->tabStop = r.Boolean(); }},
+    {"Visible", kControl, [](Reader& r, Target& t) { t.control->visible = r.Boolean(); }},
 
-}  // namespace
+    {"Caption", kButton, [](Reader& r, Target& t) { t.control->caption = r.String(); }},
+    {"ModalResult", kButton, [](Reader& r, Target& t) { t.control->modalResult = r.Integer(0); }},
+    {"OnClick", kButton, [](Reader& r, Target& t) { t.control->onClick = r.Handler(); }},
+    {"Text", kEdit, [](Reader& r, Target& t) { t.control->text = r.String(); }},
+    {"ReadOnly", kMemo, [](Reader& r, Target& t) { t.control->readOnly = r.Boolean(); }},
+    {"WantReturns", kMemo, [](Reader& r, Target& t) { t.control->wantReturns = r.Boolean(); }},
+    {"WordWrap", kMemo, [](Reader& r, Target& t) { t.control->wordWrap = r.Boolean(); }},
+    {"ScrollBars", kMemo,
+     [](Reader& r, Target& t) { t.control->scrollBars = r.Pick(kScrollBars); }},
+};
 
-const Property* Component::Find(std::string_view propertyName) const {
-    for (const auto& p : properties) {
-        if (p.name == propertyName) return &p;
-    }
-    return nullptr;
-}
+// The control classes a form may hold.
+constexpr struct {
+    const char* name;
+    ControlKind kind;
+    unsigned bit;
+} kControlClasses[] = {{"TButton", ControlKind::Button, kButton},
+                       {"TEdit", ControlKind::Edit, kEdit},
+                       {"TMemo", ControlKind::Memo, kMemo}};
 
-Component Parse(std::string_view utf8) { return Parser(utf8).ParseFile(); }
-
-FormDesign ReadForm(const Component& c) {
+FormDesign Reader::ReadForm() {
+    Next();
+    if (kind_ == Kind::End) Fail(line_, "the description is empty");
     FormDesign form;
-    form.name = c.name;
-    form.className = c.className;
-
-    PropertyReader reader(c);
-    reader.String("Caption", form.caption);
-    reader.Pick("Position", kPlacements, form.placement);
-    reader.Integer("Left", form.left, std::numeric_limits<int>::min());
-    reader.Integer("Top", form.top, std::numeric_limits<int>::min());
-    reader.Integer("Width", form.width, 0);
-    reader.Integer("Height", form.height, 0);
-    reader.Integer("ClientWidth", form.clientWidth, 0);
-    reader.Integer("ClientHeight", form.clientHeight, 0);
-    reader.Pick("Color", kColours, form.colour);
-    if (auto font = reader.OwnFont(form.font)) form.font = *font;
-    reader.Integer("PixelsPerInch", form.pixelsPerInch, 1);
-    reader.Integer("TextHeight", form.textHeight, 1);
-    reader.Handler("OnShow", form.onShow);
-    reader.Finish("a form");
+    const int line = line_;
+    form.name = Name("expected the form's name");
+    Expect(':', "expected ':' after the component name");
+    form.className = Name("expected a class name");
+    ReadComponent(form, nullptr, line);
+    if (kind_ != Kind::End) Fail(line_, "expected the end of the text after the form");
 
     if (!(form.width || form.clientWidth) || !(form.height || form.clientHeight)) {
-        Fail(c.line, c.name + ": the form needs Width or ClientWidth, and Height or ClientHeight");
+        Fail(line, form.name + ": the form needs Width or ClientWidth, and Height or ClientHeight");
     }
-
-    std::set<std::string> names{c.name};
-    std::set<int> tabOrders;
-    for (const auto& child : c.children) {
-        if (!names.insert(child.name).second) {
-            Fail(child.line, "the name " + child.name + " is used twice");
-        }
-        ControlDesign control = ReadControl(child, form.font);
-        if (control.tabOrder >= 0 && !tabOrders.insert(control.tabOrder).second) {
-            Fail(child.line, child.name + ": tab order " + std::to_string(control.tabOrder) +
-                                 " is already taken");
-        }
-        form.controls.push_back(std::move(control));
+    // A control's own font changes only what it names; the rest is the form's.
+    for (size_t i = 0; i < form.controls.size(); ++i) {
+        if (!form.controls[i].font) continue;
+        Font& own = *form.controls[i].font;
+        const unsigned given = fontGiven_[i];
+        if (!(given & kFontName)) own.name = form.font.name;
+        if (!(given & kFontHeight)) own.height = form.font.height;
+        if (!(given & kFontCharset)) own.charset = form.font.charset;
+        if (!(given & kFontColor)) own.colour = form.font.colour;
     }
     return form;
 }
 
-FormDesign LoadForm(std::string_view utf8) { return ReadForm(Parse(utf8)); }
+// The block of the form (control == nullptr) or of one of its controls, from its "{".
+void Reader::ReadComponent(FormDesign& form, ControlDesign* control, int line) {
+    const std::string& owner = control ? control->name : form.name;
+    const std::string& className = control ? control->className : form.className;
+    unsigned classBit = kForm;
+    for (const auto& c : kControlClasses) {
+        if (control && className == c.name) {
+            control->kind = c.kind;
+            classBit = c.bit;
+        }
+    }
+    if (control && classBit == kForm) Fail(line, owner + ": unknown control class " + className);
+    Expect('{', "expected '{' to open the block of " + owner);
+    Target target{form, control, control ? &fontGiven_.back() : nullptr};
+    std::set<std::string> seen;
+    while (!IsSymbol('}')) {
+        if (kind_ == Kind::End) {
+            Fail(line_,
+                 "the block of " + owner + " (line " + std::to_string(line) + ") is not closed");
+        }
+        const int at = line_;
+        std::string name = Name("expected a property or component name");
+        if (IsSymbol('=')) {
+            Next();
+            if (!seen.insert(name).second) {
+                Fail(at, owner + ": property " + name + " is given twice");
+            }
+            where_ = owner + "." + name;
+            const auto found = std::find_if(
+                std::begin(kProperties), std::end(kProperties),
+                [&](const auto& p) { return name == p.name && (p.classes & classBit); });
+            if (found == std::end(kProperties)) {
+                Fail(at,
+                     owner + ": " + (control ? className : "a form") + " has no property " + name);
+            }
+            propertyLine_ = at;  // a property's errors name the line it starts on
+            found->read(*this, target);
+            continue;
+        }
+        Expect(':', "expected '=' or ':' after '" + name + "'");
+        if (control) Fail(at, owner + ": a " + className + " cannot hold controls");
+        ControlDesign child;
+        child.name = std::move(name);
+        child.className = Name("expected a class name");
+        child.line = at;
+        if (child.name == form.name ||
+            std::any_of(form.controls.begin(), form.controls.end(),
+                        [&](const auto& c) { return c.name == child.name; })) {
+            Fail(at, "the name " + child.name + " is used twice");
+        }
+        fontGiven_.push_back(0);
+        ReadComponent(form, &child, at);
+        for (const auto& other : form.controls) {
+            if (child.tabOrder >= 0 && other.tabOrder == child.tabOrder) {
+                Fail(at, child.name + ": tab order " + std::to_string(child.tabOrder) +
+                             " is already taken");
+            }
+        }
+        form.controls.push_back(std::move(child));
+    }
+    Next();
+}
+
+}  // namespace
+
+FormDesign LoadForm(std::string_view utf8) { return Reader(utf8).ReadForm(); }
 
 std::vector<size_t> TabSequence(const FormDesign& form) {
     std::vector<size_t> order(form.controls.size());

@@ -1,6 +1,6 @@
 // The form description: the stored design of a window, its controls, their settings and
-// which handler each event calls. Each program carries one as a resource; CreateForm parses
-// it and builds the window from what ReadForm makes of it.
+// which handler each event calls. Each program carries one as a resource; CreateForm reads
+// it with LoadForm and builds the window from the design.
 //
 // The text is UTF-8. A description holds one component, the form, whose block lists its
 // properties and the controls on it:
@@ -19,12 +19,11 @@
 //   component := NAME ":" CLASS "{" { NAME "=" value | component } "}"
 //   value     := STRING | INTEGER | IDENTIFIER | "[" { IDENTIFIER } "]"
 //
-// Strings are in double quotes; a backslash escapes \" \\ \n \r \t and \u{hex code point}.
-// Integers are decimal with an optional "-". Members are separated by white space only.
+// Strings are in double quotes; a backslash escapes \" \\ \n \r \t. Integers are decimal
+// with an optional "-". Which properties each class takes is the table in formdesc.cpp.
 // Every error names the line it was found on.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,42 +41,9 @@ public:
 
 namespace formdesc {
 
-// ---- The syntax tree -----------------------------------------------------------------
-
-struct Value {
-    enum class Kind { String, Integer, Identifier, Set };
-    Kind kind = Kind::Integer;
-    std::u16string text;             // String
-    std::int64_t integer = 0;        // Integer
-    std::string identifier;          // Identifier
-    std::vector<std::string> items;  // Set, in the written order
-};
-
-struct Property {
-    std::string name;
-    Value value;
-    int line = 0;
-};
-
-struct Component {
-    std::string name;
-    std::string className;
-    std::vector<Property> properties;  // in the written order
-    std::vector<Component> children;   // in the written order
-    int line = 0;
-
-    // The property of that name, or nullptr.
-    const Property* Find(std::string_view propertyName) const;
-};
-
-// Parses a whole description; throws EFormDescriptionError ("line N: ...") when malformed.
-Component Parse(std::string_view utf8);
-
-// ---- What the description means ------------------------------------------------------
-
-enum class Colour { ButtonFace, ButtonText, Window, WindowText };
+enum class Colour { ButtonFace, Window, WindowText };
 enum class Charset { Default, Ansi };
-enum class ScrollBars { None, Horizontal, Vertical, Both };
+enum class ScrollBars { None, Vertical };
 enum class Placement { Designed, SystemDefault };
 enum class ControlKind { Button, Edit, Memo };
 
@@ -86,8 +52,6 @@ struct Font {
     int height = 11;  // character height in pixels at the design resolution
     Charset charset = Charset::Default;
     Colour colour = Colour::WindowText;
-
-    bool operator==(const Font&) const = default;
 };
 
 struct Anchors {
@@ -95,8 +59,6 @@ struct Anchors {
     bool top = true;
     bool right = false;
     bool bottom = false;
-
-    bool operator==(const Anchors&) const = default;
 };
 
 struct Bounds {
@@ -104,8 +66,6 @@ struct Bounds {
     int top = 0;
     int width = 0;
     int height = 0;
-
-    bool operator==(const Bounds&) const = default;
 };
 
 struct ControlDesign {
@@ -120,7 +80,6 @@ struct ControlDesign {
     bool tabStop = true;
     bool visible = true;
     std::optional<Font> font;  // set when the control has its own; else the form's
-    Colour colour = Colour::Window;
 
     std::u16string caption;                    // Button
     int modalResult = 0;                       // Button
@@ -156,12 +115,9 @@ struct FormDesign {
     std::vector<ControlDesign> controls;  // in creation order
 };
 
-// Checks a parsed description against what the layer can build: known classes and
-// properties, values of the right kind and range, unique names, and a size for the form.
-// Throws EFormDescriptionError naming the line and the component.
-FormDesign ReadForm(const Component& form);
-
-// Parse and ReadForm in one.
+// Reads a whole description into a design: known classes and properties, values of the
+// right kind and range, unique names and tab orders, and a size for the form. Throws
+// EFormDescriptionError ("line N: ...") for anything else.
 FormDesign LoadForm(std::string_view utf8);
 
 // The controls' indices in tab order: by tabOrder, ties and unnumbered ones in written order.

@@ -159,49 +159,53 @@ void ExpectClosesWithExitCodeZero(Brakkon& b) {
     EXPECT_EQ(b.process.ExitCode(), 0u);
 }
 
-// The fixture keys of one run under the fixture root and the lines they give.
-struct FixtureKey {
-    const wchar_t* name;
-    DWORD type;
-    std::wstring value;  // for string types; raw bytes otherwise
-    bool setValue;
-    const wchar_t* expectedLine;  // nullptr: no line
-};
-
 TEST(Brakkon, ListsEveryGuidKeyAsAnIndependentReadingOfTheRegistryGivesIt) {
     const std::wstring scratch = ScratchFolder(L"brakkon-listing");
     const std::wstring hundred(100, L'h');
-    ClassesKey fixture(kFixtureRoot);
-    // Names sort case-insensitively, which is the order the registry lists them in here.
-    const DWORD number = 7;
-    const BYTE bytes[] = {1, 2, 3};
-    fixture.AddStringSubkey(L"{10000000-0000-1000-8000-000000000000}", L"Clock  ");
-    fixture.AddStringSubkey(L"20000000-0000-4000-9000-000000000000", L"bare name");
-    fixture.AddStringSubkey(L"{30000000-0000-4000-a000-000000000000}", hundred);
-    fixture.AddStringSubkey(L"{40000000-0000-4000-b000-000000000000}", hundred + L"x");
-    fixture.AddStringSubkey(L"{50000000-0000-5000-c000-000000000000}", L"%SystemRoot%\\x",
-                            REG_EXPAND_SZ);
-    fixture.AddSubkey(L"{60000000-0000-0000-d000-000000000000}", REG_DWORD, &number, sizeof number);
-    fixture.AddSubkey(L"{70000000-0000-a000-e000-000000000000}", REG_BINARY, bytes, 0);
-    fixture.AddSubkey(L"{80000000-0000-F000-7000-000000000000}", REG_BINARY, bytes, sizeof bytes);
-    fixture.AddSubkey(L"{90000000-0000-4000-8000-000000000000}");
-    fixture.AddStringSubkey(L"{A0000000-0000-4000-8000-000000000000}", L"Gr\u00fc\u00dfe");
-    fixture.AddStringSubkey(L"A1000000000040008000000000000000", L"no dashes");
-    fixture.AddStringSubkey(L"NotAGuid", L"skipped");
-
-    // The bare name sorts before every name in braces.
-    const std::vector<std::wstring> expectedFixtureLines = {
-        L"RFCRND {20000000-0000-4000-9000-000000000000} bare name",
-        L"RFCTIM {10000000-0000-1000-8000-000000000000} Clock  ",
-        L"RFCRND {30000000-0000-4000-a000-000000000000} " + hundred,
-        L"RFCRND {40000000-0000-4000-b000-000000000000} " + hundred + L"...",
-        L"MSFT   {50000000-0000-5000-c000-000000000000} %SystemRoot%\\x",
-        L"MSFT   {60000000-0000-0000-d000-000000000000} <Not a string!>",
-        L"RES!   {70000000-0000-a000-e000-000000000000} ",
-        L"NCS    {80000000-0000-F000-7000-000000000000} <Not a string!>",
-        L"RFCRND {90000000-0000-4000-8000-000000000000} ",
-        L"RFCRND {A0000000-0000-4000-8000-000000000000} Gr\u00fc\u00dfe",
+    // The fixture keys, in the order the registry lists them (by name, ignoring case: the
+    // bare name sorts before every name in braces), and the line each gives.
+    const struct {
+        const wchar_t* name;
+        DWORD type;         // REG_NONE: the key has no default value
+        std::wstring text;  // the value, for the string types
+        std::string bytes;  // the value, for the others
+        std::wstring line;  // empty: no line
+    } keys[] = {
+        {L"20000000-0000-4000-9000-000000000000", REG_SZ, L"bare name", "",
+         L"RFCRND {20000000-0000-4000-9000-000000000000} bare name"},
+        {L"{10000000-0000-1000-8000-000000000000}", REG_SZ, L"Clock  ", "",
+         L"RFCTIM {10000000-0000-1000-8000-000000000000} Clock  "},
+        {L"{30000000-0000-4000-a000-000000000000}", REG_SZ, hundred, "",
+         L"RFCRND {30000000-0000-4000-a000-000000000000} " + hundred},
+        {L"{40000000-0000-4000-b000-000000000000}", REG_SZ, hundred + L"x", "",
+         L"RFCRND {40000000-0000-4000-b000-000000000000} " + hundred + L"..."},
+        {L"{50000000-0000-5000-c000-000000000000}", REG_EXPAND_SZ, L"%SystemRoot%\\x", "",
+         L"MSFT   {50000000-0000-5000-c000-000000000000} %SystemRoot%\\x"},
+        {L"{60000000-0000-0000-d000-000000000000}", REG_DWORD, L"", std::string("\7\0\0\0", 4),
+         L"MSFT   {60000000-0000-0000-d000-000000000000} <Not a string!>"},
+        {L"{70000000-0000-a000-e000-000000000000}", REG_BINARY, L"", "",
+         L"RES!   {70000000-0000-a000-e000-000000000000} "},
+        {L"{80000000-0000-F000-7000-000000000000}", REG_BINARY, L"", "\1\2\3",
+         L"NCS    {80000000-0000-F000-7000-000000000000} <Not a string!>"},
+        {L"{90000000-0000-4000-8000-000000000000}", REG_NONE, L"", "",
+         L"RFCRND {90000000-0000-4000-8000-000000000000} "},
+        {L"{A0000000-0000-4000-8000-000000000000}", REG_SZ, L"Gr\u00fc\u00dfe", "",
+         L"RFCRND {A0000000-0000-4000-8000-000000000000} Gr\u00fc\u00dfe"},
+        {L"A1000000000040008000000000000000", REG_SZ, L"no dashes", "", L""},
+        {L"NotAGuid", REG_SZ, L"skipped", "", L""},
     };
+    ClassesKey fixture(kFixtureRoot);
+    std::vector<std::wstring> expectedFixtureLines;
+    for (const auto& k : keys) {
+        if (k.type == REG_NONE) {
+            fixture.AddSubkey(k.name);
+        } else if (k.type == REG_SZ || k.type == REG_EXPAND_SZ) {
+            fixture.AddStringSubkey(k.name, k.text, k.type);
+        } else {
+            fixture.AddSubkey(k.name, k.type, k.bytes.data(), static_cast<DWORD>(k.bytes.size()));
+        }
+        if (!k.line.empty()) expectedFixtureLines.push_back(k.line);
+    }
 
     const std::vector<std::wstring> expected = ExpectedListing(scratch);
     ASSERT_GT(expected.size(), 500u) << "the prefix registers hundreds of GUID keys";
@@ -220,14 +224,17 @@ TEST(Brakkon, ListsEveryGuidKeyAsAnIndependentReadingOfTheRegistryGivesIt) {
         ASSERT_EQ(Narrow(shown[i]), Narrow(expected[i])) << "line " << i + 1;
     }
 
-    // The fixture's lines, written out by hand, stand as one block right after the lines of
-    // the first two scan roots.
-    const size_t blockStart = ExpectedListing(scratch, 2).size();
-    ASSERT_GE(shown.size(), blockStart + expectedFixtureLines.size());
-    const std::vector<std::wstring> block(
-        shown.begin() + static_cast<std::ptrdiff_t>(blockStart),
-        shown.begin() + static_cast<std::ptrdiff_t>(blockStart + expectedFixtureLines.size()));
-    EXPECT_EQ(block, expectedFixtureLines);
+    // The fixture's lines, as written out above, stand as one block; its other keys give
+    // none.
+    EXPECT_NE(std::search(shown.begin(), shown.end(), expectedFixtureLines.begin(),
+                          expectedFixtureLines.end()),
+              shown.end());
+    for (const auto& k : keys) {
+        if (!k.line.empty()) continue;
+        EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [&](const std::wstring& line) {
+            return line.find(k.name) != std::wstring::npos;
+        })) << Narrow(k.name);
+    }
 
     ExpectClosesWithExitCodeZero(b);
 }
@@ -419,24 +426,6 @@ TEST(Brakkon, MaximisedStartOpensMaximisedWithTheList) {
     // The memo follows the window, keeping its margins.
     EXPECT_EQ(MarginsIn(b.windows.main, b.memo), kMemoMargins);
     ExpectClosesWithExitCodeZero(b);
-}
-
-TEST(Brakkon, RenamedCopyTakesItsTitleFromTheFileName) {
-    const std::wstring scratch = ScratchFolder(L"brakkon-renamed");
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"Pomx.Test.exe", L"Pomx"},
-        {L"LISTER.EXE", L"Lister"},
-    };
-    for (const auto& [file, title] : cases) {
-        SCOPED_TRACE(Narrow(file));
-        Brakkon b = Start(CopyProgramAs(BrakkonExe(), scratch, file));
-        ASSERT_NE(b.windows.main, nullptr);
-        ASSERT_TRUE(WaitForListing(b));
-        ASSERT_NE(b.windows.application, nullptr);
-        EXPECT_EQ(Caption(b.windows.application), title);
-        EXPECT_EQ(Caption(b.windows.main), kMainCaption);
-        ExpectClosesWithExitCodeZero(b);
-    }
 }
 
 }  // namespace

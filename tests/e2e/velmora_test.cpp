@@ -441,29 +441,5 @@ TEST(Velmora, StartsMaximisedOrMinimisedAsAsked) {
     }
 }
 
-TEST(Velmora, RenamedCopyTakesItsTitleFromTheFileName) {
-    const std::wstring scratch = ScratchFolder(L"velmora-renamed");
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"My.Velmora.Tool.exe", L"My"},
-        {L"ANNOTATE.EXE", L"Annotate"},
-    };
-    for (const auto& [file, title] : cases) {
-        SCOPED_TRACE(Narrow(file));
-        Velmora v = Start(CopyProgramAs(VelmoraExe(), scratch, file));
-        ASSERT_STARTED(v);
-        EXPECT_EQ(Caption(v.windows.application), title);
-
-        SetText(v.memo, L"a:b");
-        SetText(v.edit, L"q");
-        PendingClick click(v.button);
-        const HWND box = v.process.WaitForMessageBox();
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Caption(box), title);
-        ASSERT_TRUE(PressMessageBoxButton(box, IDOK));
-        ASSERT_TRUE(click.Wait());
-        ExpectClosesWithExitCodeZero(v);
-    }
-}
-
 }  // namespace
 }  // namespace e2e

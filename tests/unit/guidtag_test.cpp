@@ -157,7 +157,8 @@ TEST(GuidTag, NonAsciiDigitIsNamedAsWritten) {
 }
 
 TEST(GuidTag, TheNormalisationLooksAtNothingButLengthAndDashes) {
-    // No trimming, no case change: a leading blank keeps the text from being accepted.
+    // No trimming: a leading blank goes inside the braces, and that text is accepted; only
+    // a blank before the brace itself keeps a text from being accepted.
     EXPECT_EQ(ToUtf8(guidtag::NormalizeGuidText(std::string(" 1234567-9abc-ef"))),
               "{ 1234567-9abc-ef}");
     EXPECT_FALSE(guidtag::IsGuidCandidate(std::u16string(u" {x")));

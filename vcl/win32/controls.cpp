@@ -17,8 +17,6 @@ HBRUSH PaintColours(HDC dc, formdesc::Colour back, formdesc::Colour text) {
 
 bool TControl::Visible() const { return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-void TControl::SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
-
 bool TControl::CanTabTo() const { return tabStop_ && Visible() && IsWindowEnabled(handle_); }
 
 void TControl::SetFocus() { ::SetFocus(handle_); }
@@ -61,7 +59,6 @@ void TButton::Notify(WORD code) {
 
 void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u16string& text) {
     const auto& design = *creation.design;
-    colour_ = design.colour;
     fontColour_ = design.font ? design.font->colour : creation.owner->FontColour();
     CreateControlWindow(creation, L"EDIT", style, WS_EX_CLIENTEDGE, text);
     // The default limit is 30,000 characters; 0 lifts it.
@@ -82,13 +79,7 @@ void TCustomMemo::Create(const Creation& creation) {
     if (design.wantReturns) style |= ES_WANTRETURN;
     // Without word wrap a line runs on and the box scrolls sideways with the caret.
     if (!design.wordWrap) style |= ES_AUTOHSCROLL;
-    using formdesc::ScrollBars;
-    if (design.scrollBars == ScrollBars::Vertical || design.scrollBars == ScrollBars::Both) {
-        style |= WS_VSCROLL;
-    }
-    if (design.scrollBars == ScrollBars::Horizontal || design.scrollBars == ScrollBars::Both) {
-        style |= WS_HSCROLL | ES_AUTOHSCROLL;
-    }
+    if (design.scrollBars == formdesc::ScrollBars::Vertical) style |= WS_VSCROLL;
     CreateEdit(creation, style, std::u16string());
 }
 
@@ -97,7 +88,6 @@ namespace detail {
 int SystemColourIndex(formdesc::Colour colour) {
     switch (colour) {
         case formdesc::Colour::ButtonFace: return COLOR_BTNFACE;
-        case formdesc::Colour::ButtonText: return COLOR_BTNTEXT;
         case formdesc::Colour::Window: return COLOR_WINDOW;
         case formdesc::Colour::WindowText: return COLOR_WINDOWTEXT;
     }

@@ -30,7 +30,6 @@ public:
 
     // The control's own visibility flag, whether or not the form is on screen.
     bool Visible() const;
-    void SetVisible(bool visible);
     // Visible, enabled and a tab stop: where Tab may move the focus.
     bool CanTabTo() const;
     void SetFocus();
@@ -77,7 +76,6 @@ public:
     void Click();
 
     std::u16string Caption() const { return win32::GetText(Handle()); }
-    void SetCaption(const std::u16string& caption) { win32::SetText(Handle(), caption); }
 
 protected:
     void Create(const Creation& creation) override;
@@ -101,7 +99,6 @@ public:
     static constexpr const char* kClassName = "TEdit";
 
     std::u16string Text() const { return win32::GetText(Handle()); }
-    void SetText(const std::u16string& text) { win32::SetText(Handle(), text); }
 
 protected:
     void Create(const Creation& creation) override;

@@ -40,7 +40,6 @@ public:
     const std::string& ClassName() const { return className_; }
     const std::string& Name() const { return name_; }
     std::u16string Caption() const { return win32::GetText(Handle()); }
-    void SetCaption(const std::u16string& caption) { win32::SetText(Handle(), caption); }
     formdesc::Colour FontColour() const { return fontColour_; }
 
     TControl* FindControl(std::string_view name) const;
