@@ -15,6 +15,7 @@
 #include "guidtag/guidtag.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tests/e2e/keyboard.h"
 
 namespace e2e {
 namespace {
@@ -32,6 +33,12 @@ const std::vector<std::wstring> kScanRoots = {
 // "Record" does not exist in a fresh prefix and no other program looks at it, so the tests
 // build their own keys there.
 constexpr wchar_t kFixtureRoot[] = L"Record";
+
+// The lister sees the registry view of its own bitness, as this test does: a 32-bit
+// program on 64-bit Windows gets the 32-bit view, where 32-bit COM classes are registered.
+constexpr bool kIs64Bit = sizeof(void*) == 8;
+// reg.exe's switch for the same view.
+constexpr const wchar_t* kRegExeView = kIs64Bit ? L" /reg:64" : L" /reg:32";
 
 bool KeyExists(const std::wstring& root) {
     HKEY key = nullptr;
@@ -63,9 +70,10 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
     RootListing listing;
     // A new file each time: a helper of the last reg.exe run may still hold the last one.
     static int run = 0;
-    const CommandResult reg = RunCapturingOutput(
-        L"C:\\windows\\system32\\reg.exe query \"HKEY_CLASSES_ROOT\\" + root + L"\" /s",
-        scratch + L"\\reg-output-" + std::to_wstring(++run) + L".txt");
+    const CommandResult reg =
+        RunCapturingOutput(L"C:\\windows\\system32\\reg.exe query \"HKEY_CLASSES_ROOT\\" + root +
+                               L"\" /s" + kRegExeView,
+                           scratch + L"\\reg-output-" + std::to_wstring(++run) + L".txt");
     if (reg.exitCode != 0) {
         if (KeyExists(root)) {
             throw std::runtime_error("reg.exe failed on an existing key: " + Narrow(root));
@@ -425,6 +433,91 @@ TEST(Brakkon, MaximisedStartOpensMaximisedWithTheList) {
     EXPECT_FALSE(ReadText(b.memo).empty());
     // The memo follows the window, keeping its margins.
     EXPECT_EQ(MarginsIn(b.windows.main, b.memo), kMemoMargins);
+    ExpectClosesWithExitCodeZero(b);
+}
+
+// A class key made in one registry view only (KEY_WOW64_32KEY or KEY_WOW64_64KEY), with a
+// default value; removed from that view when the object goes.
+class ViewKey {
+public:
+    ViewKey(std::wstring path, REGSAM view, const std::wstring& value)
+        : path_(L"Software\\Classes\\" + std::move(path)), view_(view) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS | view_, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+            throw std::runtime_error("cannot create " + Narrow(path_));
+        }
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    ViewKey(const ViewKey&) = delete;
+    ViewKey& operator=(const ViewKey&) = delete;
+    ~ViewKey() { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), view_, 0); }
+
+    // Whether the key can be opened through the given view.
+    bool SeenIn(REGSAM view) const {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, KEY_READ | view, &key) !=
+            ERROR_SUCCESS) {
+            return false;
+        }
+        RegCloseKey(key);
+        return true;
+    }
+
+private:
+    std::wstring path_;
+    REGSAM view_;
+};
+
+TEST(Brakkon, ListsTheRegistryViewOfItsOwnBitness) {
+    const std::wstring scratch = ScratchFolder(L"brakkon-views");
+    // Class identifiers are kept apart per view, so each of these keys exists in one only.
+    const ViewKey only32(L"CLSID\\{03200000-0000-4000-8000-000000000032}", KEY_WOW64_32KEY,
+                         L"32-bit class");
+    const ViewKey only64(L"CLSID\\{06400000-0000-4000-8000-000000000064}", KEY_WOW64_64KEY,
+                         L"64-bit class");
+    ASSERT_TRUE(only32.SeenIn(KEY_WOW64_32KEY));
+    ASSERT_FALSE(only32.SeenIn(KEY_WOW64_64KEY)) << "the views are not apart in this prefix";
+    ASSERT_TRUE(only64.SeenIn(KEY_WOW64_64KEY));
+    ASSERT_FALSE(only64.SeenIn(KEY_WOW64_32KEY)) << "the views are not apart in this prefix";
+
+    Brakkon b = Start();
+    ASSERT_NE(b.windows.main, nullptr);
+    ASSERT_TRUE(WaitForListing(b));
+    const std::vector<std::wstring> shown = SplitLines(ReadText(b.memo));
+    const auto listed = [&](const wchar_t* line) {
+        return std::find(shown.begin(), shown.end(), line) != shown.end();
+    };
+    EXPECT_EQ(listed(L"RFCRND {03200000-0000-4000-8000-000000000032} 32-bit class"), !kIs64Bit);
+    EXPECT_EQ(listed(L"RFCRND {06400000-0000-4000-8000-000000000064} 64-bit class"), kIs64Bit);
+    // And the whole list is what reg.exe reads in the same view.
+    EXPECT_EQ(shown, ExpectedListing(scratch));
+    ExpectClosesWithExitCodeZero(b);
+}
+
+// Ctrl+A selects the whole list, so that Ctrl+C copies all of it at once; the list itself
+// stays as it is.
+TEST(Brakkon, CtrlASelectsTheWholeListAndCtrlCCopiesIt) {
+    Brakkon b = Start();
+    ASSERT_NE(b.windows.main, nullptr);
+    ASSERT_TRUE(WaitForListing(b));
+    const HWND main = b.windows.main;
+    const std::wstring text = ReadText(b.memo);
+    ASSERT_GT(text.size(), 65535u) << "long enough that 16-bit offsets would not do";
+    ASSERT_TRUE(BringToFront(main));
+    ASSERT_EQ(FocusOf(main), b.memo);
+    Send(b.memo, EM_SETSEL, 10, 10);
+
+    const Selection all{0, static_cast<DWORD>(text.size())};
+    EXPECT_TRUE(TypeKeyUntil(main, 'A', true, [&] { return SelectionOf(b.memo) == all; }))
+        << SelectionOf(b.memo);
+    ClearClipboard();
+    EXPECT_TRUE(TypeKeyUntil(main, 'C', true, [&] { return ClipboardText() == text; }))
+        << "the clipboard holds " << (ClipboardText() ? ClipboardText()->size() : 0)
+        << " characters";
+    EXPECT_EQ(ReadText(b.memo), text);
     ExpectClosesWithExitCodeZero(b);
 }
 

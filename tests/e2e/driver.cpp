@@ -139,20 +139,28 @@ void Process::Terminate() {
     WaitForSingleObject(process_, 10000);
 }
 
+namespace {
+
+struct WindowSearch {
+    DWORD id;
+    std::vector<HWND> found;
+};
+
+// Callbacks are named functions rather than lambdas: a lambda does not convert to the
+// stdcall function pointer that 32-bit Windows calls.
+BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == s->id) s->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> Process::TopLevelWindows() const {
-    struct Search {
-        DWORD id;
-        std::vector<HWND> found;
-    } search{id_, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->id) s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{id_, {}};
+    EnumWindows(CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -301,13 +309,13 @@ struct PendingClick::State {
     std::atomic<bool> done{false};
 };
 
+void CALLBACK PendingClick::Finished(HWND, UINT, ULONG_PTR data, LRESULT) {
+    reinterpret_cast<State*>(data)->done = true;
+}
+
 PendingClick::PendingClick(HWND button) : state_(new State) {
-    if (!SendMessageCallbackW(
-            button, BM_CLICK, 0, 0,
-            [](HWND, UINT, ULONG_PTR data, LRESULT) {
-                reinterpret_cast<State*>(data)->done = true;
-            },
-            reinterpret_cast<ULONG_PTR>(state_))) {
+    if (!SendMessageCallbackW(button, BM_CLICK, 0, 0, Finished,
+                              reinterpret_cast<ULONG_PTR>(state_))) {
         delete state_;
         state_ = nullptr;
         Fail("BM_CLICK could not be sent");

@@ -124,6 +124,7 @@ public:
 
 private:
     struct State;
+    static void CALLBACK Finished(HWND, UINT, ULONG_PTR data, LRESULT);
     State* state_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tests/e2e/keyboard.h"
 
 namespace e2e {
 namespace {
@@ -372,6 +373,49 @@ TEST(Velmora, KeyboardTabMovesOnAndEnterBreaksTheLine) {
     EXPECT_TRUE(expectText(L"a\r\nb")) << Narrow(ReadText(v.memo));
     EXPECT_EQ(v.process.FindMessageBox(), nullptr) << "Enter pressed the button";
 
+    ExpectClosesWithExitCodeZero(v);
+}
+
+// Ctrl+A selects the whole text of the box and of the entry box, in place of the control
+// character the keys would otherwise make; plain keys, Tab and Ctrl+C work as before.
+TEST(Velmora, CtrlASelectsTheWholeTextOfEitherBox) {
+    Velmora v = Start();
+    ASSERT_STARTED(v);
+    const HWND main = v.windows.main;
+    ASSERT_TRUE(BringToFront(main));
+    ASSERT_EQ(FocusOf(main), v.memo);
+
+    struct Box {
+        const char* name;
+        HWND edit;
+        std::wstring text;
+    };
+    const Box boxes[] = {
+        {"Memo1", v.memo, L"one\r\n{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3}: two\r\n"},
+        {"Edit1", v.edit, L"  $1F"},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        if (box.edit == v.edit) {
+            ASSERT_TRUE(TabThrough(main, {v.memo, v.button, v.edit}));
+        }
+        SetText(box.edit, box.text);
+        Send(box.edit, EM_SETSEL, 2, 2);
+        ASSERT_EQ(FocusOf(main), box.edit);
+
+        const Selection all{0, static_cast<DWORD>(box.text.size())};
+        EXPECT_TRUE(TypeKeyUntil(main, 'A', true, [&] { return SelectionOf(box.edit) == all; }))
+            << SelectionOf(box.edit);
+        EXPECT_EQ(ReadText(box.edit), box.text) << "Ctrl+A changed the text";
+        ClearClipboard();
+        EXPECT_TRUE(TypeKeyUntil(main, 'C', true, [&] { return ClipboardText() == box.text; }));
+
+        // A plain key types its character over the selection.
+        TypeKey('A');
+        EXPECT_TRUE(WaitUntil([&] { return ReadText(box.edit) == L"a"; }, Millis{5000}))
+            << Narrow(ReadText(box.edit));
+    }
+    EXPECT_EQ(v.process.FindMessageBox(), nullptr);
     ExpectClosesWithExitCodeZero(v);
 }
 

@@ -110,14 +110,25 @@ void TApplication::Run() {
 // Keyboard navigation of the forms: Tab and Shift+Tab follow the tab order of the form
 // description, Enter presses a focused button. The dialog manager is not used for this:
 // it walks controls in z-order, and it puts multi-line edits into a mode where Escape
-// closes the window.
+// closes the window. Ctrl+A selects the whole text of an edit box, which the system's
+// single-line edits, and the multi-line ones of older systems, do not do themselves.
 bool TApplication::PreTranslate(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
-    if (message.wParam != VK_TAB && message.wParam != VK_RETURN) return false;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    if (GetKeyState(VK_MENU) < 0) return false;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool selectAll = control && message.wParam == 'A';
+    if (!selectAll && (control || (message.wParam != VK_TAB && message.wParam != VK_RETURN))) {
+        return false;
+    }
     for (const auto& form : forms_) {
         if (!form->Handle()) continue;
         if (message.hwnd != form->Handle() && !IsChild(form->Handle(), message.hwnd)) continue;
+        if (selectAll) {
+            auto* edit = dynamic_cast<TCustomEdit*>(form->ControlOf(message.hwnd));
+            if (!edit) return false;
+            edit->SelectAll();
+            return true;
+        }
         if (message.wParam == VK_TAB) return form->SelectNext(GetKeyState(VK_SHIFT) < 0);
         if (auto* button = dynamic_cast<TButton*>(form->ControlOf(message.hwnd))) {
             button->Click();

@@ -65,6 +65,8 @@ void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
+void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+
 // A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; it keeps its colour.
 HBRUSH TCustomEdit::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
 

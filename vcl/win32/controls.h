@@ -85,6 +85,10 @@ protected:
 // What the entry box and the memo share: the system's EDIT control, sunken, in the
 // designed colours, without the system's default limit on the length of its text.
 class TCustomEdit : public TControl {
+public:
+    // Selects the whole text, as Ctrl+A does.
+    void SelectAll();
+
 protected:
     void CreateEdit(const Creation& creation, DWORD style, const std::u16string& text);
     HBRUSH Colours(HDC dc) override;
