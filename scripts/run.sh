@@ -8,6 +8,7 @@
 # private Xvfb started here: the lister's lines are printed to standard output; the
 # annotator gets a sample text, its button is pressed and the text before and after is
 # printed. A screenshot is saved (path on standard error; SCREENSHOT=FILE to choose it).
+# What Wine and Xvfb say goes to build/run/<program>.log; nothing else is left behind.
 # Messages of the program's error boxes go to standard error; nobody can press OK here.
 # The exit code is the program's.
 set -euo pipefail
@@ -48,12 +49,14 @@ fi
 # A prefix that does not exist yet is made here, and gets Wine's own Tahoma and Courier
 # fonts and the Marlett font of the caption buttons, which this Wine does not find by
 # itself; a prefix the user already has is left as it is.
+out="$root/build/run"
+mkdir -p "$out"
+log="$out/$program.log"
+: >"$log"
 make_prefix_if_missing() {
   [ -d "$prefix" ] && return 0
   echo "run: making a new Wine prefix in $prefix" >&2
-  mkdir -p "$root/build/run"
-  local log="$root/build/run/wineboot.log"
-  WINEPREFIX="$prefix" wineboot -i >"$log" 2>&1 </dev/null || die "wineboot failed (see $log)"
+  WINEPREFIX="$prefix" wineboot -i >>"$log" 2>&1 </dev/null || die "wineboot failed (see $log)"
   cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
     "$prefix/drive_c/windows/Fonts/" 2>>"$log" || true
   WINEPREFIX="$prefix" wineserver -w >>"$log" 2>&1 </dev/null || true
@@ -84,10 +87,9 @@ if server_running; then
   die "a Wine session is running in $prefix on another display; run with that DISPLAY set, or end the session first (WINEPREFIX=$prefix wineserver -k)"
 fi
 
-work="$root/build/run"
-mkdir -p "$work"
-shot=${SCREENSHOT:-$work/$program.png}
-rm -f "$work/ready" "$work/close" "$work/status" "$work/stdout" "$work/stderr"
+shot=${SCREENSHOT:-$out/$program.png}
+# The driver's files (ready, close, status, its output) live only for this run.
+work=$(mktemp -d)
 
 xvfb_pid=""
 started_server=0
@@ -97,6 +99,7 @@ cleanup() {
     WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -104,9 +107,9 @@ fifo="$work/displayfd"
 rm -f "$fifo"
 mkfifo "$fifo"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$fifo" </dev/null \
-  >"$work/xvfb.log" 2>&1 &
+  >>"$log" 2>&1 &
 xvfb_pid=$!
-read -r -t 20 number <"$fifo" || die "Xvfb did not start (see $work/xvfb.log)"
+read -r -t 20 number <"$fifo" || die "Xvfb did not start (see $log)"
 rm -f "$fifo"
 export DISPLAY=":$number"
 export WINEPREFIX="$prefix"
@@ -130,10 +133,10 @@ for _ in $(seq 1 1800); do
   sleep 0.1
 done
 if [ -f "$work/ready" ]; then
-  if import -display "$DISPLAY" -window root "$shot" 2>>"$work/stderr"; then
+  if import -display "$DISPLAY" -window root "$shot" 2>>"$log"; then
     echo "run: screenshot saved to $shot" >&2
   else
-    echo "run: no screenshot (see $work/stderr)" >&2
+    echo "run: no screenshot (see $log)" >&2
   fi
 fi
 touch "$work/close"
@@ -142,4 +145,5 @@ wait "$driver" || true
 status=$(cat "$work/status" 2>/dev/null || echo 1)
 cat "$work/stdout"
 grep -v '^$' "$work/stderr" >&2 || true
+cat "$work/stderr" >>"$log"
 exit "$status"
