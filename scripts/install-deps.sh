@@ -8,6 +8,9 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb xauth x11-utils
   python3 imagemagick clang-format
+  # The 32-bit programs, and Wine's 32-bit support to test them.
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
+  libfuzzer-14-dev zip
 )
 
 missing=()
@@ -18,6 +21,11 @@ done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+# wine32 comes from the i386 architecture, added once.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture"
+  $sudo dpkg --add-architecture i386
+fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

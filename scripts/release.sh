@@ -81,13 +81,16 @@ for b in "${builds[@]}"; do
   read -r arch _ bits <<<"$b"
   name=brakkon-velmora-$version-$arch
   expected=$(printf "$name/%s\n" "${files[@]}")
-  if [ "$(unzip -Z1 "dist/$name.zip")" != "$expected" ]; then
+  listed=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+    "dist/$name.zip")
+  if [ "$listed" != "$expected" ]; then
     echo "release: $name.zip does not hold exactly: ${files[*]}" >&2
     status=1
   fi
-  unzip -q "dist/$name.zip" -d "$checks"
+  python3 -m zipfile -e "dist/$name.zip" "$checks"
+  format=$([ "$bits" = 64 ] && echo pei-x86-64 || echo pei-i386)
   for exe in brakkon velmora; do
-    file "$checks/$name/$exe.exe" | grep -q "PE32$([ "$bits" = 64 ] && echo +) executable (GUI)" || {
+    objdump -f "$checks/$name/$exe.exe" 2>/dev/null | grep -q "file format $format" || {
       echo "release: $name/$exe.exe is not a $bits-bit Windows program" >&2
       status=1
     }
