@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native tree and the 64-bit and 32-bit Windows trees,
-# and runs every test: the portable tests natively, then everything under Wine for each
+# and runs every test: the portable tests natively, again under AddressSanitizer and UBSan,
+# each fuzz target for a fixed number of inputs, then everything under Wine for each
 # Windows build (in a private prefix of its build tree; the 32-bit one through Wine's
 # 32-bit support). Then makes the release zips and checks what they hold and that their
 # programs start, and checks the format of the sources. Ends with the summaries; exits
@@ -15,7 +16,7 @@ format=$(scripts/check-format.sh 2>&1)
 format_status=$?
 echo "$format"
 
-presets=(native windows windows-x86)
+presets=(native sanitize fuzz windows windows-x86)
 jobs=$(nproc 2>/dev/null || echo 2)
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null || exit 1
