@@ -14,6 +14,14 @@ constexpr char16_t kHighControls[32] = {
 }  // namespace
 
 std::u16string AnsiToUnicode(std::string_view text) {
+    return detail::AnsiToUnicodeInPieces(text, detail::kAnsiPieceLimit);
+}
+
+std::string UnicodeToAnsi(std::u16string_view text) {
+    return detail::UnicodeToAnsiInPieces(text, detail::kAnsiPieceLimit);
+}
+
+std::u16string detail::AnsiToUnicodeInPieces(std::string_view text, size_t /*pieceLimit*/) {
     std::u16string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -23,7 +31,7 @@ std::u16string AnsiToUnicode(std::string_view text) {
     return out;
 }
 
-std::string UnicodeToAnsi(std::u16string_view text) {
+std::string detail::UnicodeToAnsiInPieces(std::u16string_view text, size_t /*pieceLimit*/) {
     std::string out;
     out.reserve(text.size());
     for (char16_t c : text) {

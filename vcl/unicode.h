@@ -3,6 +3,7 @@
 // page (the lister's registry names and values).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,14 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // Windows-1252, the code page of a Western-European Windows.
 std::u16string AnsiToUnicode(std::string_view text);
 std::string UnicodeToAnsi(std::u16string_view text);
+
+namespace detail {
+// The two above, with the pieces that the system converts at a time (its calls count in
+// an int) limited to pieceLimit characters, so that a test can make a short text take
+// several. Without a system call there are no pieces and the limit is not used.
+constexpr size_t kAnsiPieceLimit = size_t{1} << 28;
+std::u16string AnsiToUnicodeInPieces(std::string_view text, size_t pieceLimit);
+std::string UnicodeToAnsiInPieces(std::u16string_view text, size_t pieceLimit);
+}  // namespace detail
 
 }  // namespace vcl

@@ -194,8 +194,14 @@ void TApplication::ShowException(const Exception& error) noexcept {
         if (!owner || !IsWindowVisible(owner)) owner = Handle();
         MessageBoxW(owner, win32::Wide(text), win32::Wide(Title()), MB_OK | MB_ICONERROR);
     } catch (...) {
-        MessageBoxW(Handle(), L"Out of memory.", nullptr, MB_OK | MB_ICONERROR);
+        ShowOutOfMemory();
     }
+}
+
+// Needs no memory: the title was made at Initialize, and nothing here allocates or throws.
+void TApplication::ShowOutOfMemory() noexcept {
+    MessageBoxW(Handle(), L"Out of memory.", title_.empty() ? nullptr : win32::Wide(title_),
+                MB_OK | MB_ICONERROR);
 }
 
 std::optional<Exception> TApplication::CurrentError() {
@@ -220,7 +226,7 @@ void TApplication::HandleException(TObject* /*sender*/) noexcept {
         if (const std::optional<Exception> error = CurrentError()) ShowException(*error);
     } catch (...) {
         // Not even the message could be made.
-        MessageBoxW(Handle(), L"Out of memory.", nullptr, MB_OK | MB_ICONERROR);
+        ShowOutOfMemory();
     }
 }
 

@@ -66,6 +66,8 @@ public:
     void Minimize();
 
 private:
+    // The error box for when not even the error's message could be made.
+    void ShowOutOfMemory() noexcept;
     void EnsureWindow();
     void AddForm(std::unique_ptr<TForm> form);
     void RestoreMainForm();

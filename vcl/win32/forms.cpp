@@ -75,6 +75,8 @@ HFONT TForm::MakeFont(const formdesc::Font& font) {
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     const std::u16string face = font.name.substr(0, LF_FACESIZE - 1);
     std::copy(face.begin(), face.end(), lf.lfFaceName);
+    // Room first, so that a font once made is always kept and freed with the form.
+    fonts_.reserve(fonts_.size() + 1);
     const HFONT handle = CreateFontIndirectW(&lf);
     if (!handle) win32::ThrowLastError(u"The font " + font.name + u" could not be created");
     fonts_.push_back(handle);
@@ -91,16 +93,22 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     fontColour_ = design.font.colour;
     pixelsPerInch_ = design.pixelsPerInch;
 
-    const HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    // The screen's device context goes back however this block is left: making the font
+    // can fail.
+    struct ScreenDC {
+        HDC dc = GetDC(nullptr);
+        ~ScreenDC() {
+            if (dc) ReleaseDC(nullptr, dc);
+        }
+    } screen;
+    dpi_ = GetDeviceCaps(screen.dc, LOGPIXELSY);
     const HFONT formFont = MakeFont(design.font);
     // The layout was made for a font of textHeight pixels; where the font measures
     // otherwise here, the whole layout grows or shrinks with it.
-    const HGDIOBJ old = SelectObject(screen, formFont);
+    const HGDIOBJ old = SelectObject(screen.dc, formFont);
     SIZE measured{};
-    GetTextExtentPoint32W(screen, L"0", 1, &measured);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    GetTextExtentPoint32W(screen.dc, L"0", 1, &measured);
+    SelectObject(screen.dc, old);
     const int scaleBy = measured.cy > 0 && measured.cy != design.textHeight ? measured.cy : 1;
     const int scaleOf = scaleBy == 1 ? 1 : design.textHeight;
     auto scale = [&](int value) { return MulDiv(value, scaleBy, scaleOf); };
