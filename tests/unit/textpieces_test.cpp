@@ -37,12 +37,13 @@ void ExpectCover(const Pieces& pieces, size_t size, size_t limit) {
 
 TEST(TextPieces, Utf16PiecesKeepSurrogatePairsWhole) {
     // Pairs at every offset, between single units and a lone high surrogate.
-    const std::u16string text = u"a\U0001F600\U0001F600b\U0001F600\xD800" u"c\U0001F600\U0001F600";
+    const std::u16string text =
+        u"a\U0001F600\U0001F600b\U0001F600\xD800"
+        u"c\U0001F600\U0001F600";
     for (size_t limit = 4; limit <= 9; ++limit) {
         SCOPED_TRACE(limit);
-        const Pieces pieces = Cut(text.size(), limit, [&](size_t b, size_t e) {
-            return vcl::Utf16PieceEnd(text, b, e);
-        });
+        const Pieces pieces = Cut(
+            text.size(), limit, [&](size_t b, size_t e) { return vcl::Utf16PieceEnd(text, b, e); });
         ExpectCover(pieces, text.size(), limit);
         for (const auto& piece : pieces) {
             const char16_t last = text[piece.second - 1];
@@ -56,8 +57,8 @@ TEST(TextPieces, Utf8PiecesEndBeforeALeadByte) {
     const std::string text = "a\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9z\xF0\x9F\x98\x80\xE2\x82\xAC";
     for (size_t limit = 4; limit <= 9; ++limit) {
         SCOPED_TRACE(limit);
-        const Pieces pieces =
-            Cut(text.size(), limit, [&](size_t b, size_t e) { return vcl::Utf8PieceEnd(text, b, e); });
+        const Pieces pieces = Cut(
+            text.size(), limit, [&](size_t b, size_t e) { return vcl::Utf8PieceEnd(text, b, e); });
         ExpectCover(pieces, text.size(), limit);
         for (const auto& piece : pieces) {
             if (piece.second < text.size()) {
@@ -67,15 +68,19 @@ TEST(TextPieces, Utf8PiecesEndBeforeALeadByte) {
     }
     // Continuation bytes only: no place to cut, so the pieces are cut at the limit.
     const std::string run(10, '\x80');
-    ExpectCover(Cut(run.size(), 4, [&](size_t b, size_t e) { return vcl::Utf8PieceEnd(run, b, e); }),
-                run.size(), 4);
+    ExpectCover(
+        Cut(run.size(), 4, [&](size_t b, size_t e) { return vcl::Utf8PieceEnd(run, b, e); }),
+        run.size(), 4);
 }
 
 TEST(TextPieces, DoubleBytePiecesCountCharactersFromTheirStart) {
     // Bytes from 0x81 lead; the trail bytes here lie in the same range, so only counting
     // from the start tells a lead from a trail.
     const auto isLead = [](unsigned char byte) { return byte >= 0x81; };
-    const std::string text = "a\x81\x82\x83\x84" "b\x85\x86\x87\x88\x89\x8A" "cd\x8B\x8C";
+    const std::string text =
+        "a\x81\x82\x83\x84"
+        "b\x85\x86\x87\x88\x89\x8A"
+        "cd\x8B\x8C";
     for (size_t limit = 4; limit <= 9; ++limit) {
         SCOPED_TRACE(limit);
         const Pieces pieces = Cut(text.size(), limit, [&](size_t b, size_t e) {
