@@ -2,7 +2,9 @@
 // every k, until the pass gets through without one. Each time, the out-of-memory error
 // must be what leaves the pass, and the list must hold what the error rule leaves: the
 // lines before the one being worked on as the full pass makes them, that one and the
-// rest as they were. The allocator is replaced for this whole binary, so it stands alone.
+// rest as they were. Two lists: the plain string list, and the edit box's line split,
+// which the memo holds its lines in during an update. The allocator is replaced for this
+// whole binary, so it stands alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
+#include "vcl/textlines.h"
 
 namespace {
 
@@ -50,7 +53,40 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
-Lines Read(const vcl::TStringList<char16_t>& list) {
+// The lines of an edit box's text, as the memo keeps them between BeginUpdate and
+// EndUpdate: split from the whole text, then replaced one by one.
+class BoxLines : public vcl::TStrings<char16_t> {
+public:
+    void Load(const std::u16string& text) { lines_ = vcl::TextLines<char16_t>(text); }
+    int Count() const override { return lines_.Count(); }
+    vcl::UnicodeString Get(int index) const override {
+        CheckIndex(index);
+        return vcl::UnicodeString(lines_.Get(index));
+    }
+    void Put(int index, const vcl::UnicodeString& text) override {
+        CheckIndex(index);
+        lines_.Put(index, text);
+    }
+    int Add(const vcl::UnicodeString& text) override {
+        lines_.Add(text);
+        return lines_.Count() - 1;
+    }
+    void Clear() override { lines_.Clear(); }
+
+private:
+    vcl::TextLines<char16_t> lines_;
+};
+
+void Fill(vcl::TStringList<char16_t>& list, const Lines& lines) {
+    for (const auto& line : lines) list.Add(line);
+}
+void Fill(BoxLines& list, const Lines& lines) {
+    std::u16string text;
+    for (const auto& line : lines) text += line + u"\r\n";
+    list.Load(text);
+}
+
+Lines Read(const vcl::TStrings<char16_t>& list) {
     Lines lines;
     for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
     return lines;
@@ -73,7 +109,12 @@ struct Case {
     bool endsInError;  // the pass itself fails with the conversion error
 };
 
-TEST(AnnotationOutOfMemory, EveryFailedAllocationLeavesTheErrorRulesState) {
+template <class List>
+class AnnotationOutOfMemory : public testing::Test {};
+using ListKinds = testing::Types<vcl::TStringList<char16_t>, BoxLines>;
+TYPED_TEST_SUITE(AnnotationOutOfMemory, ListKinds);
+
+TYPED_TEST(AnnotationOutOfMemory, EveryFailedAllocationLeavesTheErrorRulesState) {
     const Case cases[] = {
         {"several GUID lines",
          {u"3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3: Print spooler", u"no colon here",
@@ -92,8 +133,8 @@ TEST(AnnotationOutOfMemory, EveryFailedAllocationLeavesTheErrorRulesState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The pass with memory to spare, for what it leaves.
-        vcl::TStringList<char16_t> reference;
-        for (const auto& line : c.lines) reference.Add(line);
+        TypeParam reference;
+        Fill(reference, c.lines);
         bool referenceFailed = false;
         try {
             annotator::AnnotateLines(reference, u"1");
@@ -108,8 +149,8 @@ TEST(AnnotationOutOfMemory, EveryFailedAllocationLeavesTheErrorRulesState) {
         for (;; ++k) {
             ASSERT_LT(k, 100000) << "the pass never got through";
             SCOPED_TRACE("allocation " + std::to_string(k));
-            vcl::TStringList<char16_t> list;
-            for (const auto& line : c.lines) list.Add(line);
+            TypeParam list;
+            Fill(list, c.lines);
 
             enum { kNone, kOutOfMemory, kConversion, kOther } escaped = kNone;
             failed = false;
