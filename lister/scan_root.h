@@ -12,5 +12,16 @@
 // was. Registry failures become markers in the lines; the conversion error of a "{" name
 // that holds no GUID ends the scan at that name, with the lines before it kept and no key
 // left open. The registry must have no key open on entry.
+// The keys under HKEY_CLASSES_ROOT that the lister scans, in its order.
+inline constexpr const char* kScanRoots[] = {
+    "CLSID",
+    "Interface",
+    "Record",
+    "TypeLib",
+    "AppID",
+    "SOFTWARE\\Microsoft\\HTMLHelp\\2.0\\LocalReg\\CLSID",
+    "Wow6432Node\\DirectShow\\MediaObjects",
+};
+
 void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl::AnsiString& root,
               vcl::TStrings<char>& lines);

@@ -7,21 +7,6 @@
 
 TForm2* Form2 = nullptr;
 
-namespace {
-
-// Under HKEY_CLASSES_ROOT, scanned in this order.
-const char* const kScanRoots[] = {
-    "CLSID",
-    "Interface",
-    "Record",
-    "TypeLib",
-    "AppID",
-    "SOFTWARE\\Microsoft\\HTMLHelp\\2.0\\LocalReg\\CLSID",
-    "Wow6432Node\\DirectShow\\MediaObjects",
-};
-
-}  // namespace
-
 TForm2::TForm2() : TForm("TForm2") {
     Field("Button1", Button1);
     Field("Memo1", Memo1);

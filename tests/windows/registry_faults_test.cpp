@@ -19,26 +19,13 @@
 namespace {
 
 using regtest::Check;
+using regtest::Dword;
+using regtest::Items;
 using regtest::KeyTree;
+using regtest::Letters;
 
 constexpr char kNotAString[] = "<Not a string!>";
 constexpr char kCannotOpen[] = "!!! <ERROR> !!!";
-
-std::vector<std::string> Items(const vcl::TStrings<char>& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
-}
-
-std::string Letters(size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
-    return text;
-}
-
-std::string Dword(DWORD value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
 
 // One action, run the first time the wrapper reaches the given point.
 struct Fault : vcl::RegistryTestHooks {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vcl/classes.h"
+
 namespace regtest {
 
 inline constexpr const char* kClassesPath = "Software\\Classes";
@@ -176,5 +178,24 @@ private:
     std::map<std::string, bool> restricted_;
     std::vector<std::string> links_;
 };
+
+// The lines of a list, for comparing with expected ones.
+inline std::vector<std::string> Items(const vcl::TStrings<char>& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+    return items;
+}
+
+// A text of count letters, a to z over and over.
+inline std::string Letters(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+// The bytes of a REG_DWORD value.
+inline std::string Dword(DWORD value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 }  // namespace regtest

@@ -19,17 +19,6 @@ namespace {
 
 using regtest::KeyTree;
 
-// The lister's scan roots, in its order.
-const char* const kScanRoots[] = {
-    "CLSID",
-    "Interface",
-    "Record",
-    "TypeLib",
-    "AppID",
-    "SOFTWARE\\Microsoft\\HTMLHelp\\2.0\\LocalReg\\CLSID",
-    "Wow6432Node\\DirectShow\\MediaObjects",
-};
-
 struct OpenRequests : vcl::RegistryTestHooks {
     std::vector<REGSAM> masks;
     void BeforeOpen(HKEY, const vcl::AnsiString&, REGSAM access) override {

@@ -15,28 +15,15 @@
 
 namespace {
 
+using regtest::Dword;
+using regtest::Items;
 using regtest::KeyTree;
-
-std::vector<std::string> Items(const vcl::TStrings<char>& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
-}
+using regtest::Letters;
 
 // A wrapper at HKEY_CLASSES_ROOT, as the lister sets it up.
 struct ClassesRegistry : vcl::TRegistry {
     ClassesRegistry() { SetRootKey(HKEY_CLASSES_ROOT); }
 };
-
-std::string Letters(size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
-    return text;
-}
-
-std::string Dword(DWORD value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
 
 // ---------------------------------------------------------------------------------------
 // ScanRoot
