@@ -1,13 +1,24 @@
-# Annotator benchmarks, run by bench/annotator_bench.sh; not part of ctest.
+# Annotator benchmarks, run by bench/annotator_bench.sh and bench/huge_bench.sh; not part
+# of ctest.
 #   annotator_bench   the annotation pass on an in-memory line list (both trees)
-#   annotator_drive   a press of the real velmora.exe, driven from outside (Windows tree)
+#   press_drive       a press of the real velmora.exe on a huge text, driven from outside
+#   annotator_floor   velmora's window whose press only reads and rewrites the box: the floor
 add_executable(annotator_bench ${CMAKE_CURRENT_LIST_DIR}/annotator_bench.cpp)
 target_link_libraries(annotator_bench PRIVATE annotator_pass)
 
 if(WIN32)
-  add_executable(annotator_drive ${CMAKE_CURRENT_LIST_DIR}/annotator_drive.cpp)
-  target_include_directories(annotator_drive PRIVATE ${PROJECT_SOURCE_DIR})
+  add_executable(press_drive ${CMAKE_CURRENT_LIST_DIR}/press_drive.cpp)
+  target_link_libraries(press_drive PRIVATE annotator_pass psapi)
+  target_compile_definitions(press_drive PRIVATE UNICODE _UNICODE NOMINMAX)
   if(MINGW)
-    target_link_options(annotator_drive PRIVATE -municode)
+    target_link_options(press_drive PRIVATE -municode)
   endif()
+
+  add_executable(annotator_floor WIN32
+    ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
+  vcl_gui_program(annotator_floor)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
+    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_SOURCE_DIR}/annotator/app/resources"
+    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_SOURCE_DIR}/annotator/app/resources/velmora.manifest")
 endif()

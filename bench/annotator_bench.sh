@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the annotator benchmarks and prints their figures:
 #   1. the annotation pass on an in-memory line list, natively;
-#   2. the same under Wine, from the Windows tree;
-#   3. a press of the real velmora.exe under Wine, driven from another process.
+#   2. the same under Wine, from the Windows tree.
+# Presses of the real velmora.exe on huge texts are measured by bench/huge_bench.sh.
 #
 #   bench/annotator_bench.sh [--native BUILD_DIR] [--windows BUILD_DIR]
 #
@@ -43,13 +43,4 @@ else
   echo "== Wine: no annotator_bench.exe under $windows (skipped)"
 fi
 
-drive=$(find_program "$windows" annotator_drive.exe)
-velmora=$(find_program "$windows" velmora.exe)
-if [ -n "$drive" ] && [ -n "$velmora" ]; then
-  echo "== Wine, velmora.exe driven from outside"
-  # Wine's Z: drive is the Unix root.
-  "${runner[@]}" "$drive" "Z:${velmora//\//\\}" || status=1
-else
-  echo "== Wine: annotator_drive.exe or velmora.exe missing under $windows (skipped)"
-fi
 exit $status

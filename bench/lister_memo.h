@@ -39,6 +39,8 @@ public:
     }
 
     vcl::TStrings<char>& Lines() { return form_->Memo1->Lines(); }
+    void Clear() { form_->Memo1->Clear(); }
+    HWND Box() const { return form_->Memo1->Handle(); }
 
 private:
     std::unique_ptr<BenchForm> form_;

@@ -2,10 +2,16 @@
 // control breaks them; every other character, lone CR and LF included, belongs to its line.
 // An empty last line after a final line break is not a line. Replacing a line keeps its
 // line break, so the rest of the text comes back exactly as it was.
+//
+// The text is kept whole as it was read, with a table of where each line lies in it; only
+// lines that are replaced or added get strings of their own. A huge text then costs one
+// copy and a small table instead of one heap string per line, and writing it back is one
+// pass over the pieces.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vcl/classes.h"
@@ -16,44 +22,72 @@ template <class CharT>
 class TextLines {
 public:
     using StringType = String<CharT>;
+    using View = std::basic_string_view<CharT>;
 
     TextLines() = default;
-    explicit TextLines(std::basic_string_view<CharT> text) {
+    explicit TextLines(View text) : TextLines(StringType(text)) {}
+    // Takes the text over without copying it.
+    explicit TextLines(StringType&& text) : text_(std::move(text)) {
+        const View all(text_);
         size_t start = 0;
-        while (start < text.size()) {
-            const size_t brk = FindBreak(text, start);
-            if (brk == std::basic_string_view<CharT>::npos) {
-                lines_.emplace_back(text.substr(start));
+        while (start < all.size()) {
+            const size_t brk = FindBreak(all, start);
+            if (brk == View::npos) {
+                lines_.push_back({start, all.size() - start, false});
                 lastHasBreak_ = false;
                 return;
             }
-            lines_.emplace_back(text.substr(start, brk - start));
+            lines_.push_back({start, brk - start, false});
             start = brk + 2;
         }
         lastHasBreak_ = true;
     }
 
     int Count() const { return static_cast<int>(lines_.size()); }
-    const StringType& Get(int index) const { return lines_[static_cast<size_t>(index)]; }
-    void Put(int index, StringType text) { lines_[static_cast<size_t>(index)] = std::move(text); }
+    View Line(int index) const {
+        const Span& span = lines_[static_cast<size_t>(index)];
+        return span.owned ? View(owned_[span.start]) : View(text_).substr(span.start, span.size);
+    }
+    StringType Get(int index) const { return StringType(Line(index)); }
+    void Put(int index, StringType text) {
+        Span& span = lines_[static_cast<size_t>(index)];
+        span.size = text.size();
+        if (span.owned) {
+            owned_[span.start] = std::move(text);
+            return;
+        }
+        span.owned = true;
+        span.start = owned_.size();
+        owned_.push_back(std::move(text));
+    }
     // The new line ends in a line break; a last line without one gets one first.
     void Add(StringType text) {
-        lines_.push_back(std::move(text));
+        lines_.push_back({owned_.size(), text.size(), true});
+        owned_.push_back(std::move(text));
         lastHasBreak_ = true;
     }
     void Clear() {
-        lines_.clear();
+        text_ = StringType();
+        lines_ = std::vector<Span>();
+        owned_ = std::vector<StringType>();
         lastHasBreak_ = true;
     }
 
-    StringType Text() const {
+    // Whether line index is followed by a line break in Text().
+    bool BreakAfter(int index) const { return index + 1 < Count() || lastHasBreak_; }
+    // The length of Text().
+    size_t Size() const {
         size_t size = 0;
-        for (const auto& line : lines_) size += line.size() + 2;
+        for (int i = 0; i < Count(); ++i) size += lines_[static_cast<size_t>(i)].size;
+        return size + 2 * (lines_.size() - (lastHasBreak_ || lines_.empty() ? 0 : 1));
+    }
+
+    StringType Text() const {
         StringType text;
-        text.reserve(size);
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            text += lines_[i];
-            if (i + 1 < lines_.size() || lastHasBreak_) text += kBreak;
+        text.reserve(Size());
+        for (int i = 0; i < Count(); ++i) {
+            text += Line(i);
+            if (BreakAfter(i)) text += LineBreak();
         }
         return text;
     }
@@ -61,21 +95,33 @@ public:
     // Offset in Text() just after the last character of line index, before its break.
     size_t EndOffset(int index) const {
         size_t offset = 0;
-        for (int i = 0; i <= index; ++i) offset += lines_[static_cast<size_t>(i)].size() + 2;
+        for (int i = 0; i <= index; ++i) offset += lines_[static_cast<size_t>(i)].size + 2;
         return offset - 2;
     }
 
-private:
-    static constexpr CharT kBreak[] = {CharT('\r'), CharT('\n'), CharT(0)};
+    static View LineBreak() { return View(kBreakChars, 2); }
 
-    static size_t FindBreak(std::basic_string_view<CharT> text, size_t from) {
-        for (size_t i = from; i + 1 < text.size(); ++i) {
-            if (text[i] == CharT('\r') && text[i + 1] == CharT('\n')) return i;
+private:
+    static constexpr CharT kBreakChars[] = {CharT('\r'), CharT('\n')};
+
+    // Where a line lies: in the text as read, or, once owned, in owned_[start].
+    struct Span {
+        size_t start;
+        size_t size;
+        bool owned;
+    };
+
+    static size_t FindBreak(View text, size_t from) {
+        for (size_t i = text.find(CharT('\r'), from); i != View::npos && i + 1 < text.size();
+             i = text.find(CharT('\r'), i + 1)) {
+            if (text[i + 1] == CharT('\n')) return i;
         }
-        return std::basic_string_view<CharT>::npos;
+        return View::npos;
     }
 
-    std::vector<StringType> lines_;
+    StringType text_;
+    std::vector<Span> lines_;
+    std::vector<StringType> owned_;
     bool lastHasBreak_ = true;
 };
 

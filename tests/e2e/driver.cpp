@@ -260,6 +260,34 @@ void SetText(HWND control, std::wstring_view text) {
     }
 }
 
+void PasteText(HWND control, std::wstring_view text, Millis timeout) {
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) Fail("no memory for the clipboard");
+    auto* data = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.begin(), text.end(), data);
+    data[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    // Another program of the run may hold the clipboard for a moment.
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) {
+        GlobalFree(memory);
+        Fail("cannot open the clipboard");
+    }
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!set) {
+        GlobalFree(memory);
+        Fail("cannot put the text on the clipboard");
+    }
+    Send(control, EM_SETSEL, 0, -1);
+    Send(control, WM_PASTE, 0, 0, timeout);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
 std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> out;
     for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {

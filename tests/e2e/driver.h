@@ -95,6 +95,12 @@ std::wstring ReadText(HWND control);
 // ends the receiving process under Wine.
 void SetText(HWND control, std::wstring_view text);
 
+// Replaces the whole text of an edit control as a user pastes it: the text goes on the
+// clipboard (CF_UNICODETEXT), then the control gets EM_SETSEL 0,-1 and WM_PASTE. The way for
+// huge texts, which WM_SETTEXT cannot carry across processes under Wine. The clipboard is
+// emptied again afterwards.
+void PasteText(HWND control, std::wstring_view text, Millis timeout = kDefaultTimeout);
+
 // Child windows in z-order, topmost first.
 std::vector<HWND> Children(HWND parent);
 // Children of the given window class (compared case-insensitively), in z-order.

@@ -107,34 +107,57 @@ TEST_F(LayerTest, MemoLinesFollowTheControlText) {
         {u"a\r\nb", {u"a", u"b"}},
         // Only CR LF breaks a line; a lone LF or CR stays in it.
         {u"a\nb\rc\r\n", {u"a\nb\rc"}},
+        // Surrogate pairs come through as they are.
+        {u"\U0001F600:\r\n\U00020BB7", {u"\U0001F600:", u"\U00020BB7"}},
     };
     auto& lines = form_->Wide->Lines();
     for (const auto& c : cases) {
         SetTextOf(memo_, c.text);
+        lines.BeginUpdate();
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(lines.Get(static_cast<int>(i)), c.lines[i]);
         EXPECT_THROW(lines.Get(lines.Count()), vcl::EStringListError);
         EXPECT_THROW(lines.Get(-1), vcl::EStringListError);
+        lines.EndUpdate();
+        // Reading changes nothing, so nothing is written back.
+        EXPECT_EQ(TextOf(memo_), c.text);
     }
 }
 
-TEST_F(LayerTest, ChangesOutsideAnUpdateWriteThroughAndPlaceTheCaret) {
+// Outside an update every line operation would re-read the whole control; they are refused
+// instead, and only Clear, which needs no read, goes straight to the control.
+TEST_F(LayerTest, LinesOutsideAnUpdateAreRefusedButClearWorks) {
     auto& lines = form_->Wide->Lines();
-    SetTextOf(memo_, u"one");
-    EXPECT_EQ(lines.Add(u"two"), 1);
-    EXPECT_EQ(TextOf(memo_), u"one\r\ntwo\r\n");
-    EXPECT_EQ(Caret(memo_), 10u);
-
-    lines.Put(0, u"ONE!");
-    EXPECT_EQ(TextOf(memo_), u"ONE!\r\ntwo\r\n");
-    EXPECT_EQ(Caret(memo_), 4u);
-    EXPECT_THROW(lines.Put(2, u"x"), vcl::EStringListError);
-    EXPECT_EQ(TextOf(memo_), u"ONE!\r\ntwo\r\n");
+    SetTextOf(memo_, u"one\r\ntwo");
+    EXPECT_THROW(lines.Count(), vcl::EStringListError);
+    EXPECT_THROW(lines.Get(0), vcl::EStringListError);
+    EXPECT_THROW(lines.Put(0, u"x"), vcl::EStringListError);
+    EXPECT_THROW(lines.Add(u"x"), vcl::EStringListError);
+    EXPECT_EQ(TextOf(memo_), u"one\r\ntwo");
 
     lines.Clear();
     EXPECT_EQ(TextOf(memo_), u"");
+    lines.BeginUpdate();
     EXPECT_EQ(lines.Count(), 0);
+    lines.EndUpdate();
+}
+
+TEST_F(LayerTest, ChangesInsideAnUpdatePlaceTheCaretAfterTheLastOne) {
+    auto& lines = form_->Wide->Lines();
+    SetTextOf(memo_, u"one");
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Add(u"two"), 1);
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"one\r\ntwo\r\n");
+    EXPECT_EQ(Caret(memo_), 10u);
+
+    lines.BeginUpdate();
+    lines.Put(0, u"ONE!");
+    EXPECT_THROW(lines.Put(2, u"x"), vcl::EStringListError);
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"ONE!\r\ntwo\r\n");
+    EXPECT_EQ(Caret(memo_), 4u);
 }
 
 TEST_F(LayerTest, NestedUpdatesWriteOnceAtTheOutermostEnd) {
@@ -198,11 +221,16 @@ TEST_F(LayerTest, MemoHasNoLengthLimitAndKeepsLongLinesWhole) {
     lines.EndUpdate();
     const size_t expected = 2000 * (row.size() + 2) + longLine.size() + 2;
     EXPECT_EQ(TextOf(memo_).size(), expected);
+
+    lines.BeginUpdate();
     EXPECT_EQ(lines.Count(), 2001);
     EXPECT_EQ(lines.Get(2000), longLine);
-
     lines.Put(3, longLine);
+    lines.EndUpdate();
+    lines.BeginUpdate();
     EXPECT_EQ(lines.Get(3), longLine);
+    EXPECT_EQ(lines.Get(4), row);
+    lines.EndUpdate();
 
     // Typing past the system's default limit of 30,000 characters is not cut either.
     const auto before = static_cast<size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0));
@@ -215,14 +243,19 @@ TEST_F(LayerTest, AnsiMemoConvertsAtTheEdge) {
     // The prefix's ANSI code page is 1252, where 0xE9 is e with acute accent.
     auto& lines = form_->Ansi->Lines();
     const HWND ansi = form_->Ansi->Handle();
+    lines.BeginUpdate();
     lines.Add("caf\xE9");
+    lines.EndUpdate();
     EXPECT_EQ(TextOf(ansi), u"caf\u00e9\r\n");
     SetTextOf(ansi, u"\u00e9t\u00e9\r\nx");
+    lines.BeginUpdate();
     EXPECT_EQ(lines.Get(0), "\xE9t\xE9");
-    lines.Put(1, "\xE0\xE0");
-    EXPECT_EQ(TextOf(ansi), u"\u00e9t\u00e9\r\n\u00e0\u00e0");
-    EXPECT_EQ(Caret(ansi), 7u);
-    EXPECT_EQ(form_->Ansi->Text(), "\xE9t\xE9\r\n\xE0\xE0");
+    lines.Put(0, "\xE0\xE0\xE0");
+    lines.EndUpdate();
+    // The caret counts characters of the wide text, after the replaced line.
+    EXPECT_EQ(TextOf(ansi), u"\u00e0\u00e0\u00e0\r\nx");
+    EXPECT_EQ(Caret(ansi), 3u);
+    EXPECT_EQ(form_->Ansi->Text(), "\xE0\xE0\xE0\r\nx");
 }
 
 TEST_F(LayerTest, ControlsAreBuiltAsDesigned) {

@@ -12,7 +12,7 @@
 #include "vcl/classes.h"
 #include "vcl/formdesc.h"
 #include "vcl/object.h"
-#include "vcl/textlines.h"
+#include "vcl/win32/memo_lines.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
@@ -125,111 +125,6 @@ int SystemColourIndex(formdesc::Colour colour);
 // text in place would, and forgets the undo history.
 void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset);
 }  // namespace detail
-
-// The lines of a memo. Outside an update each call reads (and, when it changes something,
-// writes) the whole text, as the control holds it. Between the outermost BeginUpdate and
-// EndUpdate the lines live in memory and EndUpdate writes them back once: line by line
-// through the control every edit would reflow the whole text.
-template <class CharT>
-class TMemoLines final : public TStrings<CharT> {
-public:
-    using typename TStrings<CharT>::StringType;
-
-    explicit TMemoLines(const TCustomMemo& memo) : memo_(memo) {}
-
-    int Count() const override { return buffered_ ? buffer_.Count() : Snapshot().Count(); }
-
-    StringType Get(int index) const override {
-        if (buffered_) {
-            this->CheckIndex(index);
-            return buffer_.Get(index);
-        }
-        const TextLines<CharT> lines = Snapshot();
-        if (index < 0 || index >= lines.Count()) this->CheckIndex(index);
-        return lines.Get(index);
-    }
-
-    void Put(int index, const StringType& text) override {
-        Change([&](TextLines<CharT>& lines) {
-            if (index < 0 || index >= lines.Count()) this->CheckIndex(index);
-            lines.Put(index, text);
-            caretLine_ = index;
-        });
-    }
-
-    int Add(const StringType& text) override {
-        int index = 0;
-        Change([&](TextLines<CharT>& lines) {
-            lines.Add(text);
-            index = lines.Count() - 1;
-            caretLine_ = -1;
-        });
-        return index;
-    }
-
-    void Clear() override {
-        Change([&](TextLines<CharT>& lines) {
-            lines.Clear();
-            caretLine_ = -1;
-        });
-    }
-
-protected:
-    void SetUpdateState(bool updating) override {
-        if (updating) {
-            buffer_ = Snapshot();
-            buffered_ = true;
-            dirty_ = false;
-            return;
-        }
-        buffered_ = false;
-        if (dirty_) {
-            dirty_ = false;
-            TextLines<CharT> lines = std::move(buffer_);
-            buffer_ = TextLines<CharT>();
-            Write(lines);
-        }
-    }
-
-private:
-    TextLines<CharT> Snapshot() const {
-        return TextLines<CharT>(win32::FromWide<CharT>(win32::GetText(memo_.Handle())));
-    }
-
-    template <class Edit>
-    void Change(Edit edit) {
-        if (buffered_) {
-            edit(buffer_);
-            dirty_ = true;
-            return;
-        }
-        TextLines<CharT> lines = Snapshot();
-        edit(lines);
-        Write(lines);
-    }
-
-    // The caret ends after the last change: at the end of the line last replaced, or at
-    // the end of the text after an Add or Clear.
-    void Write(const TextLines<CharT>& lines) {
-        const StringType text = lines.Text();
-        const std::u16string wide = win32::ToWide<CharT>(text);
-        size_t caret = wide.size();
-        if (caretLine_ >= 0 && caretLine_ < lines.Count()) {
-            const size_t end = lines.EndOffset(caretLine_);
-            caret = sizeof(CharT) == 1
-                        ? win32::ToWide<CharT>(std::basic_string_view<CharT>(text).substr(0, end))
-                              .size()
-                        : end;
-        }
-        detail::WriteEditText(memo_.Handle(), wide, caret);
-    }
-
-    const TCustomMemo& memo_;
-    TextLines<CharT> buffer_;
-    bool buffered_ = false;
-    bool dirty_ = false;
-    int caretLine_ = -1;
-};
 
 // A memo whose lines are strings of CharT: char for text in the ANSI code page, char16_t
 // for UTF-16. The control underneath is always the wide EDIT; ANSI lines are converted at

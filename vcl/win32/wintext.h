@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vcl/sysutils.h"
 #include "vcl/unicode.h"
@@ -33,12 +34,13 @@ std::u16string ToWide(std::basic_string_view<CharT> text) {
     }
 }
 
+// Takes the wide text over: for UTF-16 lines it is already the result.
 template <class CharT>
-String<CharT> FromWide(std::u16string_view text) {
+String<CharT> FromWide(std::u16string&& text) {
     if constexpr (sizeof(CharT) == 1) {
         return UnicodeToAnsi(text);
     } else {
-        return std::u16string(text);
+        return std::move(text);
     }
 }
 

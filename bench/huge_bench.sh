@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# One run of every huge-text figure, both programs against their floors, in one fresh
+# Wine prefix with Wine's own fonts (as the test runner makes it):
+#   velmora: one press on 100,000, 400,000 and 1,000,000 pasted lines, against
+#            annotator_floor (velmora's window whose press is one WM_GETTEXT and one
+#            WM_SETTEXT of what it read);
+#   brakkon: the write of its list of 100,000 and 400,000 lines, against one WM_SETTEXT of
+#            the same text into the same box;
+#   then velmora on a 50 MB text of mixed lines with surrogate pairs (checked, timed).
+# Prints per size the program's time, the floor's, their ratio, the growth from the size
+# before (for program and floor) and both peak resident sizes. Every result is checked:
+# velmora's box against the annotation pass run on the same lines, the floor's against
+# the text pasted.
+#
+#   bench/huge_bench.sh [BUILD_DIR]        default build/windows (built first)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${1:-$root/build/windows}
+runner=$root/scripts/wine-run.sh
+
+[ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset windows -B "$build" >/dev/null)
+cmake --build "$build" --target velmora press_drive annotator_floor lister_write -j2 >/dev/null
+find_exe() { find "$build" -name "$1" -type f -not -path '*/wine/*' -print -quit; }
+winpath() { local p=$1; echo "Z:${p//\//\\}"; }
+velmora=$(winpath "$(find_exe velmora.exe)")
+floor=$(winpath "$(find_exe annotator_floor.exe)")
+drive=$(find_exe press_drive.exe)
+lister=$(find_exe lister_write.exe)
+
+state=$build/huge-bench-wine
+cleanup() { "$runner" --state "$state" --stop || true; rm -rf "$state"; }
+trap cleanup EXIT
+"$runner" --state "$state" --start >/dev/null
+
+results=$(mktemp)
+trap 'cleanup; rm -f "$results"' EXIT
+run() {  # run LABEL SIZE COMMAND...: records the figures; a wrong result fails the bench
+  local label=$1 size=$2 out
+  shift 2
+  out=$(nice -n 10 "$runner" --state "$state" "$@") || { echo "FAILED: $label $size: $out" >&2; exit 1; }
+  echo "$label $size $out" >>"$results"
+}
+
+# Program and floor take turns at each size, so that a slow spell of the machine hits both.
+for n in 100000 400000 1000000; do
+  run velmora $n "$drive" "$velmora" lines $n pass
+  run velmora-floor $n "$drive" "$floor" lines $n same
+done
+for n in 100000 400000; do
+  run brakkon $n "$lister" program $n
+  run brakkon-floor $n "$lister" floor $n
+done
+run velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000 pass
+run velmora-50MB-floor 25000000 "$drive" "$floor" mixed 25000000 same
+run velmora-longline 1000000 "$drive" "$velmora" longline 1000000 pass
+run velmora-longline-floor 1000000 "$drive" "$floor" longline 1000000 same
+
+# Per program: size, characters, program and floor time, ratio, growth of each from the
+# size before against the growth of the size, peak resident sizes and their ratio.
+awk '
+  function get(line, key,   n, f, i) { n = split(line, f, " "); for (i = 1; i < n; i++) if (f[i] == key) return f[i + 1]; return "" }
+  { key = ($1 ~ /-floor$/) ? substr($1, 1, length($1) - 6) : $1; side = ($1 ~ /-floor$/) ? "f" : "p"
+    line[key, $2, side] = $0; if (!((key, $2) in seen)) { seen[key, $2] = 1; order[++count] = key SUBSEP $2 } }
+  END {
+    printf "%-17s %9s %10s %9s %9s %6s %11s %11s %9s %9s %5s\n", "program", "lines", "chars", "prog s", "floor s", "p/f", "growth p", "growth f", "peak p", "peak f", "p/f"
+    printf "%-17s %9s %10s %9s %9s %6s %11s %11s %9s %9s %5s\n", "", "", "", "", "", "", "(size x)", "", "MiB", "MiB", ""
+    for (k = 1; k <= count; k++) {
+      split(order[k], kp, SUBSEP); name = kp[1]; size = kp[2]
+      p = line[name, size, "p"]; f = line[name, size, "f"]
+      tkey = (p ~ /press_s/) ? "press_s" : "write_s"
+      tp = get(p, tkey); tf = get(f, tkey); mp = get(p, "peak_mib"); mf = get(f, "peak_mib")
+      n = get(p, "lines"); c = get(p, "chars")
+      gp = "-"; gf = "-"
+      if (prev[name] != "") {
+        gp = sprintf("%.2f (x%.1f)", tp / prevp[name], n / prevn[name]); gf = sprintf("%.2f", tf / prevf[name])
+      }
+      printf "%-17s %9d %10d %9.2f %9.2f %6.2f %11s %11s %9.1f %9.1f %5.2f\n", name, n, c, tp, tf, tp / tf, gp, gf, mp, mf, mp / mf
+      prev[name] = 1; prevp[name] = tp; prevf[name] = tf; prevn[name] = n
+    }
+  }' "$results"

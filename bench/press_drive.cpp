@@ -1,0 +1,293 @@
+// One press of a velmora-like program's button on a huge text, driven from outside the way
+// a user works: start the program, put the text on the clipboard and paste it into the box
+// (EM_SETSEL 0,-1 and WM_PASTE), click the button and time until the click handler has
+// returned, then read the box back and check it. The program is velmora.exe or its floor,
+// annotator_floor.exe; both keep velmora's window, so one driver serves both.
+//
+//   press_drive.exe PROGRAM.exe lines|mixed|longline SIZE pass|same
+//
+// lines: SIZE lines of the usual kind; mixed: about SIZE characters of lines of mixed
+// length with surrogate pairs; longline: one line of SIZE characters. "pass" expects the
+// annotation pass's result on the same lines, "same" the text unchanged (the floor).
+//
+// Prints one line of figures: lines, characters, seconds of the paste and of the press,
+// and the program's peak resident size during the press (its peak is reset after the
+// paste through Linux's /proc, which Wine maps as Z:\proc), and the resident size at its
+// start. Exits non-zero when the box does not hold what it should.
+#include <psapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "annotator/annotation_pass.h"
+#include "bench/annotator_lines.h"
+#include "vcl/classes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "press_drive: %s (error %lu)\n", what, GetLastError());
+    std::exit(1);
+}
+
+struct Controls {
+    HWND form = nullptr;
+    HWND memo = nullptr;
+    HWND button = nullptr;
+};
+
+struct FindForm {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK MatchForm(HWND window, LPARAM param) {
+    auto* find = reinterpret_cast<FindForm*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t caption[64] = {};
+    GetWindowTextW(window, caption, 64);
+    if (owner == find->process && IsWindowVisible(window) && std::wstring(caption) == L"Pomenar") {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK MatchControl(HWND window, LPARAM param) {
+    auto* controls = reinterpret_cast<Controls*>(param);
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (lstrcmpiW(name, L"Edit") == 0 && (GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE)) {
+        controls->memo = window;
+    } else if (lstrcmpiW(name, L"Button") == 0) {
+        controls->button = window;
+    }
+    return TRUE;
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    // An hour: a press that is far from linear still ends and gets measured.
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 3600000, &result)) {
+        Fail("the program did not answer");
+    }
+    return static_cast<LRESULT>(result);
+}
+
+void Paste(HWND memo, const std::u16string& text) {
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) Fail("no memory for the clipboard");
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) Fail("cannot set the clipboard");
+    CloseClipboard();
+    Send(memo, EM_SETSEL, 0, -1);
+    Send(memo, WM_PASTE);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+std::u16string ReadBox(HWND memo) {
+    const auto length = static_cast<size_t>(Send(memo, WM_GETTEXTLENGTH));
+    std::u16string text(length + 1, u'\0');
+    const auto got = static_cast<size_t>(
+        Send(memo, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(got);
+    return text;
+}
+
+std::u16string Join(const std::vector<std::u16string>& lines) {
+    size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 2;
+    std::u16string text;
+    text.reserve(size);
+    for (const auto& line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return text;
+}
+
+// The program's process as Linux sees it: Wine runs each Windows process as one Unix
+// process, whose command line holds the program's file name.
+class UnixProcess {
+public:
+    explicit UnixProcess(const std::wstring& exe) {
+        std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
+        CharLowerW(name.data());
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
+        if (search == INVALID_HANDLE_VALUE) return;
+        do {
+            if (found.cFileName[0] < L'0' || found.cFileName[0] > L'9') continue;
+            std::wstring dir = std::wstring(L"Z:\\proc\\") + found.cFileName;
+            std::string line = ReadFile(dir + L"\\cmdline");
+            for (char& c : line)
+                c = static_cast<char>(c ? std::tolower(static_cast<unsigned char>(c)) : ' ');
+            const std::string narrow(name.begin(), name.end());
+            if (line.find(narrow) != std::string::npos &&
+                line.find("press_drive") == std::string::npos) {
+                dir_ = dir;
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+
+    bool Found() const { return !dir_.empty(); }
+
+    // Linux starts the peak resident size afresh from the current one.
+    void ResetPeak() const {
+        HANDLE file = CreateFileW((dir_ + L"\\clear_refs").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) Fail("cannot reset the peak resident size");
+        DWORD written = 0;
+        WriteFile(file, "5", 1, &written, nullptr);
+        CloseHandle(file);
+    }
+
+    // A field of /proc/PID/status in MiB (VmHWM, VmRSS).
+    double StatusMiB(const char* field) const {
+        const std::string status = ReadFile(dir_ + L"\\status");
+        const size_t at = status.find(std::string(field) + ":");
+        if (at == std::string::npos) return -1;
+        return std::atof(status.c_str() + at + std::strlen(field) + 1) / 1024.0;
+    }
+
+private:
+    static std::string ReadFile(const std::wstring& path) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return {};
+        std::string data;
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            data.append(buffer, got);
+        CloseHandle(file);
+        return data;
+    }
+
+    std::wstring dir_;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: press_drive PROGRAM.exe lines|mixed|longline SIZE pass|same\n");
+        return 2;
+    }
+    const std::wstring exe = argv[1];
+    const std::wstring kind = argv[2];
+    const auto size = static_cast<size_t>(std::wcstoull(argv[3], nullptr, 10));
+    const bool expectPass = std::wstring(argv[4]) == L"pass";
+
+    std::vector<std::u16string> lines;
+    if (kind == L"lines") {
+        lines = bench::MakeBoxLines(static_cast<int>(size));
+    } else if (kind == L"mixed") {
+        lines = bench::MakeMixedLines(size);
+    } else if (kind == L"longline") {
+        lines.push_back(bench::MakeLongLine(size));
+    } else {
+        Fail("unknown kind of text");
+    }
+    std::u16string expected;
+    {
+        const std::u16string input = Join(lines);
+        if (expectPass) {
+            vcl::TStringList<char16_t> list;
+            for (auto& line : lines) list.Add(line);
+            annotator::AnnotateLines(list, u"1");
+            lines.clear();
+            for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+            expected = Join(lines);
+        } else {
+            expected = input;
+        }
+        lines = std::vector<std::u16string>();
+
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        std::wstring commandLine = L"\"" + exe + L"\"";
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &info)) {
+            Fail("cannot start the program");
+        }
+        WaitForInputIdle(info.hProcess, 60000);
+        FindForm find{info.dwProcessId, nullptr};
+        for (int tries = 0; tries < 1200 && !find.found; ++tries) {
+            EnumWindows(MatchForm, reinterpret_cast<LPARAM>(&find));
+            if (!find.found) Sleep(50);
+        }
+        if (!find.found) Fail("the program's window did not appear");
+        Controls c;
+        c.form = find.found;
+        EnumChildWindows(find.found, MatchControl, reinterpret_cast<LPARAM>(&c));
+        if (!c.memo || !c.button) Fail("controls not found");
+        const UnixProcess unix(exe);
+
+        const double startMiB = unix.Found() ? unix.StatusMiB("VmRSS") : -1;
+        auto start = Clock::now();
+        Paste(c.memo, input);
+        const double paste = Seconds(Clock::now() - start);
+        const size_t chars = input.size();
+
+        if (unix.Found()) unix.ResetPeak();
+        start = Clock::now();
+        Send(c.button, BM_CLICK);
+        const double press = Seconds(Clock::now() - start);
+        double peakMiB = unix.Found() ? unix.StatusMiB("VmHWM") : -1;
+        if (peakMiB < 0) {
+            PROCESS_MEMORY_COUNTERS counters{};
+            if (GetProcessMemoryInfo(info.hProcess, &counters, sizeof counters)) {
+                peakMiB = counters.PeakWorkingSetSize / 1048576.0;
+            }
+        }
+
+        const std::u16string shown = ReadBox(c.memo);
+        const bool ok = shown == expected;
+        PostMessageW(c.form, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(info.hProcess, 120000) != WAIT_OBJECT_0) {
+            TerminateProcess(info.hProcess, 1);
+        }
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+
+        std::printf(
+            "lines %zu chars %zu paste_s %.2f press_s %.2f peak_mib %.1f start_mib %.1f %s\n",
+            kind == L"longline"
+                ? size_t{1}
+                : static_cast<size_t>(std::count(input.begin(), input.end(), u'\n')),
+            chars, paste, press, peakMiB, startMiB, ok ? "ok" : "WRONG");
+        if (!ok) {
+            size_t at = 0;
+            while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
+            std::fprintf(stderr,
+                         "the box differs from the expected text at %zu (%zu vs %zu chars)\n", at,
+                         shown.size(), expected.size());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+// Huge texts through the real velmora, put in as a user does (pasted from the clipboard),
+// then the button pressed: the box must end up holding exactly what the annotation pass
+// gives for the same lines in this process, with no crash, no error box and no hang. A
+// write-back that loses, cuts or reorders text, or splits a surrogate pair, fails here.
+// The sizes take a minute or so each; bench/huge_bench.sh goes on to a million lines and
+// a 50 MB text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "annotator/annotation_pass.h"
+#include "bench/annotator_lines.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/fixtures.h"
+#include "vcl/classes.h"
+
+namespace e2e {
+namespace {
+
+constexpr Millis kHugeTimeout{600000};
+
+std::wstring Join(const std::vector<std::u16string>& lines) {
+    std::wstring text;
+    size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 2;
+    text.reserve(size);
+    for (const auto& line : lines) {
+        text.append(line.begin(), line.end());
+        text += L"\r\n";
+    }
+    return text;
+}
+
+// The box text after a press: the pass run here over a string list of the same lines.
+std::wstring NativeResult(const std::vector<std::u16string>& lines) {
+    vcl::TStringList<char16_t> list;
+    for (const auto& line : lines) list.Add(line);
+    annotator::AnnotateLines(list, u"1");
+    std::vector<std::u16string> result;
+    result.reserve(lines.size());
+    for (int i = 0; i < list.Count(); ++i) result.push_back(list.Get(i));
+    return Join(result);
+}
+
+// Where two long texts first differ, with a little context, instead of both texts whole.
+std::string FirstDifference(const std::wstring& shown, const std::wstring& expected) {
+    size_t at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
+    const size_t from = at < 40 ? 0 : at - 40;
+    return "the box holds " + std::to_string(shown.size()) + " characters, the pass gives " +
+           std::to_string(expected.size()) + "; first difference at " + std::to_string(at) +
+           ":\n  box:  " + Narrow(shown.substr(from, 80)) +
+           "\n  pass: " + Narrow(expected.substr(from, 80));
+}
+
+void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {
+    const std::wstring input = Join(lines);
+    const std::wstring expected = NativeResult(lines);
+    ASSERT_NE(input, expected) << "the text must hold lines that the press changes";
+
+    Process process = Process::Start(VelmoraExe());
+    const ProgramWindows windows = WaitForProgramWindows(process);
+    ASSERT_NE(windows.main, nullptr);
+    HWND memo = nullptr;
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : ChildrenOfClass(windows.main, L"Edit")) {
+            if (Style(w) & ES_MULTILINE) memo = w;
+        }
+        const std::vector<HWND> buttons = ChildrenOfClass(windows.main, L"Button");
+        button = buttons.size() == 1 ? buttons[0] : nullptr;
+        return memo && button && Answers(windows.main);
+    }));
+
+    PasteText(memo, input, kHugeTimeout);
+    ASSERT_EQ(static_cast<size_t>(Send(memo, WM_GETTEXTLENGTH)), input.size())
+        << "the paste did not put the whole text in";
+
+    PendingClick click(button);
+    ASSERT_TRUE(click.Wait(kHugeTimeout)) << "the press did not end";
+    ASSERT_TRUE(process.Running()) << "velmora ended during the press";
+    EXPECT_EQ(process.FindMessageBox(), nullptr) << "the press showed an error";
+
+    const std::wstring shown = ReadText(memo);
+    EXPECT_TRUE(shown == expected) << FirstDifference(shown, expected);
+
+    ASSERT_TRUE(CloseAndWait(process, windows.main, Millis{120000}));
+    EXPECT_EQ(process.ExitCode(), 0u);
+}
+
+TEST(VelmoraHuge, TwoHundredThousandLines) {
+    ExpectPressGivesNativeResult(bench::MakeBoxLines(200000));
+}
+
+TEST(VelmoraHuge, OneLineOfAMillionCharacters) {
+    ExpectPressGivesNativeResult({bench::MakeLongLine(1000000)});
+}
+
+// About 10 MB of UTF-16: lines from empty to thousands of characters, with surrogate pairs.
+TEST(VelmoraHuge, MixedLinesWithSurrogatePairs) {
+    ExpectPressGivesNativeResult(bench::MakeMixedLines(5000000));
+}
+
+}  // namespace
+}  // namespace e2e
