@@ -1,10 +1,16 @@
 // The floor for a press of velmora's button: a program with velmora's own window, built
-// from velmora's form description (so the box has the same styles, font and size and no
-// length limit), whose button does the least a press can do: one WM_GETTEXT of the whole
-// box and one WM_SETTEXT of what it read. Driven from outside by press_drive, exactly as
-// velmora is.
+// from velmora's form description and manifest (so the box is the same control, with the
+// same styles, font and size and no length limit), whose button does the least a press
+// can do: one WM_GETTEXT of the whole box and one WM_SETTEXT of the press's result.
+//
+// The result is what the annotation pass makes of the text; the driver computes it and
+// hands it over before the program starts, in a named shared memory block that the floor
+// copies at start-up, so that the press itself only reads and writes the box. The text
+// written matters: the control's cost per line depends on what the line holds (tabs, for
+// one). Without that block the floor writes back what it read.
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 #include "vcl/win32/application.h"
@@ -13,13 +19,26 @@
 
 namespace {
 
+// The text the press is to write, as the driver left it: NUL-terminated UTF-16.
+std::wstring LoadResult() {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, L"Local\\AnnotatorFloorResult");
+    if (!mapping) return {};
+    std::wstring result;
+    if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
+        result = static_cast<const wchar_t*>(view);
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(mapping);
+    return result;
+}
+
 class FloorForm : public vcl::TForm {
 public:
     vcl::TMemo<char16_t>* Memo1 = nullptr;
     vcl::TButton* Button2 = nullptr;
     vcl::TEdit* Edit1 = nullptr;
 
-    FloorForm() : TForm("TForm2") {
+    FloorForm() : TForm("TForm2"), result_(LoadResult()) {
         Field("Memo1", Memo1);
         Field("Button2", Button2);
         Field("Edit1", Edit1);
@@ -34,8 +53,11 @@ private:
         const auto got = static_cast<size_t>(
             SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
         text.resize(got);
+        if (!result_.empty()) text = std::move(result_);
         SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+
+    std::wstring result_;
 };
 
 FloorForm* Floor = nullptr;

@@ -3,14 +3,13 @@
 # Wine prefix with Wine's own fonts (as the test runner makes it):
 #   velmora: one press on 100,000, 400,000 and 1,000,000 pasted lines, against
 #            annotator_floor (velmora's window whose press is one WM_GETTEXT and one
-#            WM_SETTEXT of what it read);
+#            WM_SETTEXT of the press's result, handed to it beforehand);
 #   brakkon: the write of its list of 100,000 and 400,000 lines, against one WM_SETTEXT of
 #            the same text into the same box;
 #   then velmora on a 50 MB text of mixed lines with surrogate pairs (checked, timed).
 # Prints per size the program's time, the floor's, their ratio, the growth from the size
 # before (for program and floor) and both peak resident sizes. Every result is checked:
-# velmora's box against the annotation pass run on the same lines, the floor's against
-# the text pasted.
+# both boxes against the annotation pass run on the same lines.
 #
 #   bench/huge_bench.sh [BUILD_DIR]        default build/windows (built first)
 set -eu
@@ -44,17 +43,17 @@ run() {  # run LABEL SIZE COMMAND...: records the figures; a wrong result fails 
 
 # Program and floor take turns at each size, so that a slow spell of the machine hits both.
 for n in 100000 400000 1000000; do
-  run velmora $n "$drive" "$velmora" lines $n pass
-  run velmora-floor $n "$drive" "$floor" lines $n same
+  run velmora $n "$drive" "$velmora" lines $n
+  run velmora-floor $n "$drive" "$floor" lines $n
 done
 for n in 100000 400000; do
   run brakkon $n "$lister" program $n
   run brakkon-floor $n "$lister" floor $n
 done
-run velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000 pass
-run velmora-50MB-floor 25000000 "$drive" "$floor" mixed 25000000 same
-run velmora-longline 1000000 "$drive" "$velmora" longline 1000000 pass
-run velmora-longline-floor 1000000 "$drive" "$floor" longline 1000000 same
+run velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000
+run velmora-50MB-floor 25000000 "$drive" "$floor" mixed 25000000
+run velmora-longline 1000000 "$drive" "$velmora" longline 1000000
+run velmora-longline-floor 1000000 "$drive" "$floor" longline 1000000
 
 # Per program: size, characters, program and floor time, ratio, growth of each from the
 # size before against the growth of the size, peak resident sizes and their ratio.

@@ -146,7 +146,13 @@ struct Figures {
     ScanTime memo;
 };
 
-void CheckLines(const vcl::TStrings<char>& lines, int count, const char* where) {
+// A memo's lines are read inside an update, as everywhere.
+void CheckLines(vcl::TStrings<char>& lines, int count, const char* where) {
+    lines.BeginUpdate();
+    struct End {
+        vcl::TStrings<char>& lines;
+        ~End() { lines.EndUpdate(); }
+    } end{lines};
     if (lines.Count() != count) {
         Fail(std::string(where) + " holds " + std::to_string(lines.Count()) + " lines, not " +
              std::to_string(count));

@@ -9,8 +9,9 @@
 // floor: the same lines joined into one wide text and written with one WM_SETTEXT.
 // Prints the seconds and the process's peak working set; exits non-zero when the box does
 // not hold the expected text afterwards.
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>

@@ -4,18 +4,20 @@
 // returned, then read the box back and check it. The program is velmora.exe or its floor,
 // annotator_floor.exe; both keep velmora's window, so one driver serves both.
 //
-//   press_drive.exe PROGRAM.exe lines|mixed|longline SIZE pass|same
+//   press_drive.exe PROGRAM.exe lines|mixed|longline SIZE
 //
 // lines: SIZE lines of the usual kind; mixed: about SIZE characters of lines of mixed
-// length with surrogate pairs; longline: one line of SIZE characters. "pass" expects the
-// annotation pass's result on the same lines, "same" the text unchanged (the floor).
+// length with surrogate pairs; longline: one line of SIZE characters. Afterwards the box
+// must hold the annotation pass's result on the same lines, computed here. The floor is
+// handed that result before it starts, in a named shared memory block, and writes it.
 //
 // Prints one line of figures: lines, characters, seconds of the paste and of the press,
 // and the program's peak resident size during the press (its peak is reset after the
 // paste through Linux's /proc, which Wine maps as Z:\proc), and the resident size at its
 // start. Exits non-zero when the box does not hold what it should.
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <cctype>
@@ -191,15 +193,14 @@ private:
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 5) {
+    if (argc != 4) {
         std::fprintf(stderr,
-                     "usage: press_drive PROGRAM.exe lines|mixed|longline SIZE pass|same\n");
+                     "usage: press_drive PROGRAM.exe lines|mixed|longline SIZE\n");
         return 2;
     }
     const std::wstring exe = argv[1];
     const std::wstring kind = argv[2];
     const auto size = static_cast<size_t>(std::wcstoull(argv[3], nullptr, 10));
-    const bool expectPass = std::wstring(argv[4]) == L"pass";
 
     std::vector<std::u16string> lines;
     if (kind == L"lines") {
@@ -214,17 +215,28 @@ int wmain(int argc, wchar_t** argv) {
     std::u16string expected;
     {
         const std::u16string input = Join(lines);
-        if (expectPass) {
+        {
             vcl::TStringList<char16_t> list;
             for (auto& line : lines) list.Add(line);
             annotator::AnnotateLines(list, u"1");
             lines.clear();
             for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
             expected = Join(lines);
-        } else {
-            expected = input;
         }
         lines = std::vector<std::u16string>();
+
+        // The floor's copy of the result; velmora does not look for it.
+        const size_t bytes = (expected.size() + 1) * sizeof(char16_t);
+        HANDLE result = CreateFileMappingW(
+            INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
+            static_cast<DWORD>(bytes), L"Local\\AnnotatorFloorResult");
+        if (!result) Fail("cannot share the result");
+        if (void* view = MapViewOfFile(result, FILE_MAP_WRITE, 0, 0, 0)) {
+            std::memcpy(view, expected.c_str(), bytes);
+            UnmapViewOfFile(view);
+        } else {
+            Fail("cannot share the result");
+        }
 
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -241,6 +253,8 @@ int wmain(int argc, wchar_t** argv) {
             if (!find.found) Sleep(50);
         }
         if (!find.found) Fail("the program's window did not appear");
+        // The floor has copied the result before it made its window.
+        CloseHandle(result);
         Controls c;
         c.form = find.found;
         EnumChildWindows(find.found, MatchControl, reinterpret_cast<LPARAM>(&c));
