@@ -194,8 +194,7 @@ private:
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: press_drive PROGRAM.exe lines|mixed|longline SIZE\n");
+        std::fprintf(stderr, "usage: press_drive PROGRAM.exe lines|mixed|longline SIZE\n");
         return 2;
     }
     const std::wstring exe = argv[1];

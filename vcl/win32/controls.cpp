@@ -99,7 +99,9 @@ int SystemColourIndex(formdesc::Colour colour) {
 void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset) {
     // Emptied first: the control frees all that it keeps per line of the old text at once,
     // instead of one line at a time between the allocations for the new text.
-    if (SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) > 0) win32::SetText(edit, std::u16string());
+    if (!text.empty() && SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) > 0) {
+        win32::SetText(edit, std::u16string());
+    }
     win32::SetText(edit, text);
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset),
                  static_cast<LPARAM>(caretOffset));
