@@ -226,9 +226,10 @@ int wmain(int argc, wchar_t** argv) {
 
         // The floor's copy of the result; velmora does not look for it.
         const size_t bytes = (expected.size() + 1) * sizeof(char16_t);
-        HANDLE result = CreateFileMappingW(
-            INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
-            static_cast<DWORD>(bytes), L"Local\\AnnotatorFloorResult");
+        HANDLE result =
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                               static_cast<DWORD>(static_cast<unsigned long long>(bytes) >> 32),
+                               static_cast<DWORD>(bytes), L"Local\\AnnotatorFloorResult");
         if (!result) Fail("cannot share the result");
         if (void* view = MapViewOfFile(result, FILE_MAP_WRITE, 0, 0, 0)) {
             std::memcpy(view, expected.c_str(), bytes);
