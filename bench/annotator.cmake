@@ -19,6 +19,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
   vcl_gui_program(annotator_floor)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
-    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_SOURCE_DIR}/annotator/app/resources"
-    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_SOURCE_DIR}/annotator/app/resources/velmora.manifest")
+    # velmora's manifest is made in its build folder from the project's version.
+    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_BINARY_DIR}/annotator/app/resources"
+    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_BINARY_DIR}/annotator/app/resources/velmora.manifest")
 endif()
