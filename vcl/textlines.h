@@ -49,21 +49,29 @@ public:
         return span.owned ? View(owned_[span.start]) : View(text_).substr(span.start, span.size);
     }
     StringType Get(int index) const { return StringType(Line(index)); }
+    // Both keep the lines as they were when they throw (no memory for the new line).
     void Put(int index, StringType text) {
         Span& span = lines_[static_cast<size_t>(index)];
-        span.size = text.size();
+        const size_t size = text.size();
         if (span.owned) {
             owned_[span.start] = std::move(text);
-            return;
+        } else {
+            owned_.push_back(std::move(text));
+            span.start = owned_.size() - 1;
+            span.owned = true;
         }
-        span.owned = true;
-        span.start = owned_.size();
-        owned_.push_back(std::move(text));
+        span.size = size;
     }
     // The new line ends in a line break; a last line without one gets one first.
     void Add(StringType text) {
-        lines_.push_back({owned_.size(), text.size(), true});
+        const size_t size = text.size();
         owned_.push_back(std::move(text));
+        try {
+            lines_.push_back({owned_.size() - 1, size, true});
+        } catch (...) {
+            owned_.pop_back();
+            throw;
+        }
         lastHasBreak_ = true;
     }
     void Clear() {
