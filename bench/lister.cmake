@@ -9,11 +9,8 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc PROPERTIES
   OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)
 
 # The lister's write of its list against one WM_SETTEXT of the same text: run by
-# bench/huge_bench.sh.
+# bench/huge_bench.sh. It shares the scan benchmark's resources.
 add_executable(lister_write
   ${CMAKE_CURRENT_LIST_DIR}/lister_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
 target_link_libraries(lister_write PRIVATE vcl_win32 psapi)
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc PROPERTIES
-  INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/lister/app
-  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)

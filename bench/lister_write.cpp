@@ -20,6 +20,7 @@
 
 #include "lister_memo.h"
 #include "vcl/unicode.h"
+#include "vcl/win32/wintext.h"
 
 namespace {
 
@@ -42,14 +43,6 @@ std::u16string ExpectedText(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += Line(i) + "\r\n";
     return vcl::AnsiToUnicode(text);
-}
-
-std::u16string BoxText(HWND box) {
-    const auto length = static_cast<size_t>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
-    std::u16string text(length + 1, u'\0');
-    text.resize(static_cast<size_t>(
-        SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
 }
 
 }  // namespace
@@ -83,7 +76,7 @@ int main(int argc, char** argv) {
 
     PROCESS_MEMORY_COUNTERS counters{};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    const std::u16string shown = BoxText(box);
+    const std::u16string shown = vcl::win32::GetText(box);
     const bool ok = shown == ExpectedText(count);
     std::printf("lines %d chars %zu write_s %.2f peak_mib %.1f %s\n", count, shown.size(), seconds,
                 counters.PeakWorkingSetSize / 1048576.0, ok ? "ok" : "WRONG");

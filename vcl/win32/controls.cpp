@@ -97,11 +97,7 @@ int SystemColourIndex(formdesc::Colour colour) {
 }
 
 void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset) {
-    // Emptied first: the control frees all that it keeps per line of the old text at once,
-    // instead of one line at a time between the allocations for the new text.
-    if (!text.empty() && SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) > 0) {
-        win32::SetText(edit, std::u16string());
-    }
+    // One message: if the control refuses the text, it keeps the text it had.
     win32::SetText(edit, text);
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset),
                  static_cast<LPARAM>(caretOffset));

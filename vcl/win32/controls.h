@@ -138,10 +138,6 @@ public:
     void Clear() { lines_.Clear(); }
 
     String<CharT> Text() const { return win32::FromWide<CharT>(win32::GetText(Handle())); }
-    // Replaces the whole text at once; not meant for use inside an update of Lines().
-    void SetText(std::basic_string_view<CharT> text) {
-        win32::SetText(Handle(), win32::ToWide<CharT>(text));
-    }
 
 private:
     TMemoLines<CharT> lines_{*this};
