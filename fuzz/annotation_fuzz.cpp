@@ -1,148 +1,234 @@
-// The annotation pass over a string list of arbitrary lines and an arbitrary start column.
-// Checked: the line count never changes; a line the pass changed is tag, blank, braced
-// GUID, blank, trimmed text after the colon, with the tag its digits give; and after an
-// error the lines from the failing one on are untouched, while those before it are what a
-// pass over those lines alone leaves.
+// The annotation pass, judged line by line and as the box's whole text against a plain
+// reference of the rules (first colon, start column, substring, trim, braces, acceptance,
+// asterisk, tag table, line layout, the two errors), on texts with code units of any value
+// (surrogate pairs, lone surrogates, lone CR and LF among them).
+// Checked: over a plain string list, every line is what the reference gives and the error
+// is the same; over the memo's line table (the text split at CR LF), the joined text after
+// the pass is the reference's, character for character, so nothing outside the replaced
+// lines moves; the line count never changes and updates are resumed.
+// Not checked here: StrToInt beyond the start columns listed (strtoint_fuzz), the window
+// and its write-back into the control (end-to-end tests).
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "annotator/annotation_pass.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/reference/guid_rules.h"
+#include "vcl/textlines.h"
 
 namespace {
 
-using Lines = std::vector<std::u16string>;
+using Text = std::u16string;
 
-constexpr const char16_t* kTags[] = {u"RES!  ",  u"MSFT  ",  u"NCS   ",  u"RFCTIM",  u"RFCDCE",
-                                     u"RFCMD5",  u"RFCRND",  u"RFCSHA",  u"RFCv0!",  u"RFCv6!",
-                                     u"RFCv7!",  u"RFCv8!",  u"RFCv9!",  u"RFCv10!", u"RFCv11!",
-                                     u"RFCv12!", u"RFCv13!", u"RFCv14!", u"RFCv15!"};
-
-struct Result {
-    Lines lines;
-    std::optional<std::u16string> error;
+// A start column as typed, and the number it stands for (none: not a number).
+struct Column {
+    Text text;
+    std::optional<std::int64_t> value;
 };
 
-Result Annotate(const Lines& lines, const std::u16string& column) {
-    vcl::TStringList<char16_t> list;
-    for (const auto& line : lines) list.Add(line);
-    Result result;
+const Column kColumns[] = {
+    {u"1", 1},         {u"0", 0},           {u"2", 2},       {u"5", 5},
+    {u"-5", -5},       {u"-30", -30},       {u"x10", 16},    {u"$10", 16},
+    {u"0X1F", 31},     {u" 7", 7},          {u"+3", 3},      {u"007", 7},
+    {u"40", 40},       {u"2147483647", INT_MAX},             {u"-2147483648", INT_MIN},
+    {u"$80000000", INT_MIN},                {u"-0x8", -8},   {u"7 ", std::nullopt},
+    {u"", std::nullopt},                    {u"abc", std::nullopt},
+    {u"\t1", std::nullopt},                 {u"1.5", std::nullopt},
+    {u"-", std::nullopt},                   {u"2147483648", std::nullopt}};
+
+Text Ascii(const std::string& s) { return Text(s.begin(), s.end()); }
+
+// The rules for one line: the replacement, none when the line stays, or the error's message.
+struct LineOutcome {
+    std::optional<Text> replacement;
+    std::optional<Text> error;
+};
+
+Text Trimmed(const Text& s) {
+    size_t first = 0, last = s.size();
+    while (first < last && s[first] <= 32) ++first;
+    while (last > first && s[last - 1] <= 32) --last;
+    return s.substr(first, last - first);
+}
+
+LineOutcome ReferenceLine(const Text& line, const Column& column) {
+    const size_t colonAt = line.find(u':');
+    if (colonAt == Text::npos) return {};
+    if (!column.value) return {std::nullopt, u"'" + column.text + u"' is not a valid integer value"};
+
+    // count = b - N characters from column N, with N below 1 counting as 1.
+    const std::int64_t b = static_cast<std::int64_t>(colonAt) + 1;
+    const std::int64_t n = *column.value;
+    const std::int64_t length = static_cast<std::int64_t>(line.size());
+    const std::int64_t from = n < 1 ? 1 : n;
+    const std::int64_t count = b - n;
+    Text span;
+    if (from <= length && count > 0) {
+        const std::int64_t to = from - 1 + count < length ? from - 1 + count : length;
+        span = line.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+    }
+    const Text guid = reference::Braced(Trimmed(span));
+    const Text trailing = Trimmed(line.substr(colonAt + 1));
+    if (!reference::Accepted(guid) || guid.find(u'*') != Text::npos) return {};
+
+    const reference::TagOutcome<char16_t> tag = reference::Tag(guid);
+    if (tag.badDigitText) {
+        return {std::nullopt, u"'" + *tag.badDigitText + u"' is not a valid integer value"};
+    }
+    return {tag.tag + u" " + guid + u" " + trailing, std::nullopt};
+}
+
+// Where each line of a box's text lies: it ends at CR LF; an empty rest after the last CR LF
+// is no line.
+struct LineSpan {
+    size_t begin, end;
+};
+std::vector<LineSpan> SplitAtCrLf(const Text& text) {
+    std::vector<LineSpan> spans;
+    size_t begin = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            spans.push_back({begin, i});
+            begin = i + 2;
+            ++i;
+        }
+    }
+    if (begin < text.size()) spans.push_back({begin, text.size()});
+    return spans;
+}
+
+// The whole text after a pass by the rules, and the pass's error if any.
+struct TextOutcome {
+    Text text;
+    std::vector<Text> lines;
+    std::optional<Text> error;
+};
+TextOutcome ReferencePass(const Text& text, const Column& column) {
+    TextOutcome out;
+    size_t copied = 0;
+    for (const LineSpan& span : SplitAtCrLf(text)) {
+        const Text line = text.substr(span.begin, span.end - span.begin);
+        out.text += text.substr(copied, span.begin - copied);  // the line break before it
+        LineOutcome one;
+        if (!out.error) one = ReferenceLine(line, column);
+        if (one.error) out.error = one.error;
+        out.lines.push_back(one.replacement ? *one.replacement : line);
+        out.text += out.lines.back();
+        copied = span.end;
+    }
+    out.text += text.substr(copied);
+    return out;
+}
+
+// The memo's line table as the line list that the pass walks.
+class TableLines final : public vcl::TStrings<char16_t> {
+public:
+    explicit TableLines(const Text& text) : table_(std::u16string_view(text)) {}
+    int Count() const override { return table_.Count(); }
+    StringType Get(int index) const override {
+        CheckIndex(index);
+        return table_.Get(index);
+    }
+    void Put(int index, const StringType& text) override {
+        CheckIndex(index);
+        table_.Put(index, text);
+    }
+    int Add(const StringType& text) override {
+        table_.Add(text);
+        return Count() - 1;
+    }
+    void Clear() override { table_.Clear(); }
+    Text Joined() const { return table_.Text(); }
+
+private:
+    vcl::TextLines<char16_t> table_;
+};
+
+std::optional<Text> RunPass(vcl::TStrings<char16_t>& lines, const Column& column) {
+    std::optional<Text> error;
+    const int count = lines.Count();
     try {
-        annotator::AnnotateLines(list, column);
+        annotator::AnnotateLines(lines, column.text);
     } catch (const vcl::EConvertError& e) {
-        result.error = e.Message();
+        error = e.Message();
     }
-    FUZZ_CHECK(!list.Updating(), "updates left suspended");
-    for (int i = 0; i < list.Count(); ++i) result.lines.push_back(list.Get(i));
-    return result;
+    FUZZ_CHECK(!lines.Updating(), "updates left suspended");
+    FUZZ_CHECK(lines.Count() == count, "line count changed");
+    return error;
 }
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
-std::u16string ExpectedTag(const std::u16string& guid) {
-    const int version = guid.size() >= 16 ? HexValue(guid[15]) : -1;
-    const int variant = guid.size() >= 21 ? HexValue(guid[20]) : -1;
-    FUZZ_CHECK(version >= 0 && variant >= 0, fuzz::Show(guid));
-    if (variant >= 14) return u"RES!  ";
-    if (variant >= 12) return u"MSFT  ";
-    if (variant < 8) return u"NCS   ";
-    static constexpr const char16_t* kVersions[] = {u"", u"TIM", u"DCE", u"MD5", u"RND", u"SHA"};
-    if (version >= 1 && version <= 5) return std::u16string(u"RFC") + kVersions[version];
-    const std::string number = std::to_string(version);
-    return u"RFCv" + std::u16string(number.begin(), number.end()) + u"!";
-}
-
-bool Blank(char16_t c) { return c <= 32; }
-
-void CheckRewritten(const std::u16string& before, const std::u16string& after) {
-    const std::string detail = fuzz::Show(before) + " -> " + fuzz::Show(after);
-    const size_t colon = before.find(u':');
-    FUZZ_CHECK(colon != std::u16string::npos, detail);
-    const std::u16string trailing = vcl::Trim(std::u16string_view(before).substr(colon + 1));
-
-    std::u16string tag;
-    for (const char16_t* t : kTags) {
-        if (after.starts_with(std::u16string(t) + u" ")) tag = t;
+// Bytes to code units: ASCII as it is (CR, LF and the colon among it), a few chosen units
+// above U+007F, and any unit at all from the two bytes after a byte of 0xF0 or more.
+Text Decode(const std::string& bytes) {
+    static constexpr char16_t kUnits[] = {
+        0x00A0, 0x00E9, 0x00FF, 0x0100, 0x0085, 0x2028, 0x3000, 0xFEFF, 0xFF1A, 0x4E2D,
+        0xFFFD, 0xFFFF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x0130, 0x212A, 0xFF10, 0x0660};
+    Text text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            text += static_cast<char16_t>(byte);
+        } else if (byte >= 0xF0 && i + 2 < bytes.size()) {
+            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                          static_cast<unsigned char>(bytes[i + 2]));
+            i += 2;
+        } else if (byte >= 0xE0) {
+            text += u"\U0001F600";  // a surrogate pair
+        } else {
+            text += kUnits[(byte - 0x80) % std::size(kUnits)];
+        }
     }
-    FUZZ_CHECK(!tag.empty(), detail);
-    const std::u16string end = u" " + trailing;
-    FUZZ_CHECK(after.size() >= tag.size() + 1 + end.size() && after.ends_with(end), detail);
-    const std::u16string guid =
-        after.substr(tag.size() + 1, after.size() - tag.size() - 1 - end.size());
-
-    FUZZ_CHECK(!guid.empty() && guid.front() == u'{', detail);
-    FUZZ_CHECK(guid.find(u'*') == std::u16string::npos, detail);
-    FUZZ_CHECK(!Blank(guid.back()), detail);
-    // The GUID is a piece of the line, or a piece of it wrapped in braces.
-    const bool piece = before.find(guid) != std::u16string::npos;
-    const bool wrapped = guid.size() >= 2 && guid.back() == u'}' &&
-                         before.find(guid.substr(1, guid.size() - 2)) != std::u16string::npos;
-    FUZZ_CHECK(piece || wrapped, detail);
-    FUZZ_CHECK(tag == ExpectedTag(guid), detail);
+    return text;
 }
-
-const char16_t* const kColumns[] = {u"1",   u"0",   u"2",   u"5",          u"-5",
-                                    u"-30", u"x10", u"$10", u" 7",         u"7 ",
-                                    u"",    u"abc", u"40",  u"2147483647", u"-2147483648"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const size_t choice = in.ConsumeIntegralInRange<size_t>(0, std::size(kColumns) + 4);
-    std::u16string column;
+    const size_t choice = in.ConsumeIntegralInRange<size_t>(0, std::size(kColumns) + 1);
+    Column column;
     if (choice < std::size(kColumns)) {
         column = kColumns[choice];
     } else {
-        const std::string text = in.ConsumeRandomLengthString(12);
-        column.assign(text.begin(), text.end());
-    }
-    Lines lines(1);
-    for (const char c : in.ConsumeRemainingBytesAsString()) {
-        if (c == '\n') {
-            lines.emplace_back();
+        const std::int32_t value = in.ConsumeIntegral<std::int32_t>();
+        char typed[16];
+        if (choice == std::size(kColumns)) {
+            std::snprintf(typed, sizeof typed, "%d", static_cast<int>(value));
         } else {
-            lines.back() += static_cast<char16_t>(static_cast<unsigned char>(c));
+            std::snprintf(typed, sizeof typed, "$%X", static_cast<unsigned>(value));
         }
+        column = {Ascii(typed), value};
+    }
+    const Text text = Decode(in.ConsumeRemainingBytesAsString());
+    const TextOutcome expected = ReferencePass(text, column);
+    const std::string detail = fuzz::Show(text) + " | column " + fuzz::Show(column.text);
+
+    // A plain list of the same lines: each one as the rules give it.
+    vcl::TStringList<char16_t> list;
+    for (const LineSpan& span : SplitAtCrLf(text)) {
+        list.Add(text.substr(span.begin, span.end - span.begin));
+    }
+    const std::optional<Text> listError = RunPass(list, column);
+    FUZZ_CHECK(listError == expected.error,
+               detail + " | error " + (listError ? fuzz::Show(*listError) : "none"));
+    for (int i = 0; i < list.Count(); ++i) {
+        FUZZ_CHECK(list.Get(i) == expected.lines[static_cast<size_t>(i)],
+                   detail + " | line " + std::to_string(i) + ": " + fuzz::Show(list.Get(i)));
     }
 
-    const Result result = Annotate(lines, column);
-    FUZZ_CHECK(result.lines.size() == lines.size(), "line count changed");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (result.lines[i] != lines[i]) CheckRewritten(lines[i], result.lines[i]);
-    }
-    if (!result.error) return 0;
-
-    // The failing line is the first whose prefix of the text fails too.
-    size_t low = 0, high = lines.size() - 1;
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        if (Annotate(Lines(lines.begin(), lines.begin() + mid + 1), column).error) {
-            high = mid;
-        } else {
-            low = mid + 1;
-        }
-    }
-    const size_t failing = low;
-    const Result upTo = Annotate(Lines(lines.begin(), lines.begin() + failing + 1), column);
-    FUZZ_CHECK(upTo.error == result.error, "another error on the failing line");
-    const Result before = Annotate(Lines(lines.begin(), lines.begin() + failing), column);
-    FUZZ_CHECK(!before.error, "the lines before the failing one fail alone");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string& expected = i < failing ? before.lines[i] : lines[i];
-        FUZZ_CHECK(result.lines[i] == expected,
-                   "line " + std::to_string(i) + " of " + std::to_string(lines.size()) +
-                       " after an error at " + std::to_string(failing));
-    }
+    // The box's own model: the pass over the line table, the text compared whole.
+    TableLines table(text);
+    FUZZ_CHECK(static_cast<size_t>(table.Count()) == expected.lines.size(), detail);
+    const std::optional<Text> tableError = RunPass(table, column);
+    FUZZ_CHECK(tableError == expected.error, detail);
+    const Text joined = table.Joined();
+    FUZZ_CHECK(joined == expected.text, detail + " | became " + fuzz::Show(joined));
     return 0;
 }
