@@ -1,10 +1,16 @@
-// The edit box's line split and join: text to lines to text gives the text back, no line
-// holds a line break, and replacing one line changes that line's characters only.
+// The memo's line table against a plain vector of lines, in both character widths: the
+// table is made from a text, then goes through a sequence of Put (the same line twice among
+// them), Add, Clear and a re-read of its own text. After each step every line, the count,
+// the breaks, the joined text, Size() and the end offset of every line (where the caret goes
+// after a replace) are compared with what the vector gives, counted independently.
+// Not checked here: the control's write-back and its stand-ins (end-to-end tests), and
+// running out of memory (unit tests).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "vcl/textlines.h"
@@ -12,54 +18,124 @@
 namespace {
 
 template <class CharT>
-void Check(const std::basic_string<CharT>& text, size_t pick,
-           const std::basic_string<CharT>& line) {
-    const std::basic_string<CharT> crlf = {CharT('\r'), CharT('\n')};
-    const std::string detail = "text of " + std::to_string(text.size());
+struct Model {
+    using Text = std::basic_string<CharT>;
+    std::vector<Text> lines;
+    bool lastBreak = true;  // whether the last line is followed by CR LF
 
-    vcl::TextLines<CharT> lines{std::basic_string_view<CharT>(text)};
-    FUZZ_CHECK(lines.Text() == text, detail);
-
-    // One line per CR LF, and one more for characters after the last one.
-    size_t breaks = 0;
-    for (size_t at = text.find(crlf); at != std::basic_string<CharT>::npos;
-         at = text.find(crlf, at + 2)) {
-        ++breaks;
+    // Lines end at CR LF; an empty rest after the last CR LF is no line.
+    static Model Split(const Text& text) {
+        Model m;
+        Text line;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == CharT('\r') && i + 1 < text.size() && text[i + 1] == CharT('\n')) {
+                m.lines.push_back(line);
+                line.clear();
+                ++i;
+            } else {
+                line += text[i];
+            }
+        }
+        if (!line.empty()) {
+            m.lines.push_back(line);
+            m.lastBreak = false;
+        }
+        return m;
     }
-    const bool openLast = !text.empty() && !(text.size() >= 2 && text.ends_with(crlf));
-    FUZZ_CHECK(static_cast<size_t>(lines.Count()) == breaks + (openLast ? 1 : 0), detail);
 
-    std::basic_string<CharT> joined;
-    for (int i = 0; i < lines.Count(); ++i) {
-        FUZZ_CHECK(lines.Get(i).find(crlf) == std::basic_string<CharT>::npos, detail);
-        joined += lines.Get(i);
-        if (i + 1 < lines.Count() || !openLast) joined += crlf;
+    // The joined text, and where each line ends in it.
+    Text Join(std::vector<size_t>* ends = nullptr) const {
+        Text text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i];
+            if (ends) ends->push_back(text.size());
+            if (i + 1 < lines.size() || lastBreak) {
+                text += CharT('\r');
+                text += CharT('\n');
+            }
+        }
+        return text;
     }
-    FUZZ_CHECK(joined == text, detail);
+};
 
-    if (lines.Count() == 0 || line.find(crlf) != std::basic_string<CharT>::npos) return;
-    const int index = static_cast<int>(pick % static_cast<size_t>(lines.Count()));
-    const std::basic_string<CharT> before = lines.Text();
-    const size_t end = lines.EndOffset(index);
-    const size_t begin = end - lines.Get(index).size();
-    lines.Put(index, line);
-    const std::basic_string<CharT> expected = before.substr(0, begin) + line + before.substr(end);
-    FUZZ_CHECK(lines.Text() == expected, detail + ", line " + std::to_string(index));
-    // Split again, the text has as many lines, unless the last line had no break and is
-    // now empty: then it is no line at all, as in the edit box.
-    const bool vanished = openLast && line.empty() && index + 1 == lines.Count();
-    const int again = vcl::TextLines<CharT>(std::basic_string_view<CharT>(expected)).Count();
-    FUZZ_CHECK(again == lines.Count() - (vanished ? 1 : 0), detail);
+template <class CharT>
+void Compare(const vcl::TextLines<CharT>& table, const Model<CharT>& model, const std::string& at) {
+    FUZZ_CHECK(static_cast<size_t>(table.Count()) == model.lines.size(), at);
+    std::vector<size_t> ends;
+    const std::basic_string<CharT> joined = model.Join(&ends);
+    for (int i = 0; i < table.Count(); ++i) {
+        const auto index = static_cast<size_t>(i);
+        const std::string line = at + ", line " + std::to_string(i);
+        FUZZ_CHECK(table.Line(i) == model.lines[index], line);
+        FUZZ_CHECK(table.Get(i) == model.lines[index], line);
+        FUZZ_CHECK(table.BreakAfter(i) == (index + 1 < model.lines.size() || model.lastBreak),
+                   line);
+        FUZZ_CHECK(table.EndOffset(i) == ends[index], line);
+    }
+    FUZZ_CHECK(table.Text() == joined, at);
+    FUZZ_CHECK(table.Size() == joined.size(), at);
+}
+
+template <class CharT>
+void Run(const std::vector<std::uint8_t>& script, const std::string& start,
+         const std::vector<std::string>& texts) {
+    using Text = std::basic_string<CharT>;
+    const auto widen = [](const std::string& s) { return Text(s.begin(), s.end()); };
+
+    const Text text = widen(start);
+    vcl::TextLines<CharT> table{std::basic_string_view<CharT>(text)};
+    Model<CharT> model = Model<CharT>::Split(text);
+    Compare(table, model, "as read");
+
+    size_t next = 0;
+    int lastPut = -1;
+    for (size_t step = 0; step < script.size(); ++step) {
+        const std::uint8_t op = script[step];
+        const Text line = texts.empty() ? Text() : widen(texts[next++ % texts.size()]);
+        const int count = table.Count();
+        std::string what;
+        switch (op % 5) {
+            case 0:  // Put a line
+            case 1:  // Put the line put last once more
+                if (count == 0) continue;
+                if (op % 5 == 0 || lastPut < 0 || lastPut >= count) lastPut = (op / 5) % count;
+                table.Put(lastPut, line);
+                model.lines[static_cast<size_t>(lastPut)] = line;
+                what = "Put " + std::to_string(lastPut);
+                break;
+            case 2:
+                table.Add(line);
+                model.lines.push_back(line);
+                model.lastBreak = true;
+                what = "Add";
+                break;
+            case 3:
+                table.Clear();
+                model = Model<CharT>();
+                what = "Clear";
+                break;
+            case 4: {  // read the table's own text again, as the next update of the box does
+                const Text again = table.Text();
+                table = vcl::TextLines<CharT>{std::basic_string_view<CharT>(again)};
+                model = Model<CharT>::Split(model.Join());
+                what = "re-read";
+                break;
+            }
+        }
+        Compare(table, model, "step " + std::to_string(step) + " " + what);
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const size_t pick = in.ConsumeIntegral<std::uint16_t>();
-    const std::string line = in.ConsumeRandomLengthString(64);
-    const std::string text = in.ConsumeRemainingBytesAsString();
-    Check(text, pick, line);
-    Check(std::u16string(text.begin(), text.end()), pick, std::u16string(line.begin(), line.end()));
+    const std::vector<std::uint8_t> script =
+        in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 32));
+    std::vector<std::string> texts(in.ConsumeIntegralInRange<size_t>(0, 4));
+    for (auto& t : texts) t = in.ConsumeRandomLengthString(16);
+    const std::string start = in.ConsumeRemainingBytesAsString();
+    Run<char>(script, start, texts);
+    Run<char16_t>(script, start, texts);
     return 0;
 }
