@@ -33,15 +33,30 @@ struct Column {
     std::optional<std::int64_t> value;
 };
 
-const Column kColumns[] = {
-    {u"1", 1},         {u"0", 0},           {u"2", 2},       {u"5", 5},
-    {u"-5", -5},       {u"-30", -30},       {u"x10", 16},    {u"$10", 16},
-    {u"0X1F", 31},     {u" 7", 7},          {u"+3", 3},      {u"007", 7},
-    {u"40", 40},       {u"2147483647", INT_MAX},             {u"-2147483648", INT_MIN},
-    {u"$80000000", INT_MIN},                {u"-0x8", -8},   {u"7 ", std::nullopt},
-    {u"", std::nullopt},                    {u"abc", std::nullopt},
-    {u"\t1", std::nullopt},                 {u"1.5", std::nullopt},
-    {u"-", std::nullopt},                   {u"2147483648", std::nullopt}};
+const Column kColumns[] = {{u"1", 1},
+                           {u"0", 0},
+                           {u"2", 2},
+                           {u"5", 5},
+                           {u"-5", -5},
+                           {u"-30", -30},
+                           {u"x10", 16},
+                           {u"$10", 16},
+                           {u"0X1F", 31},
+                           {u" 7", 7},
+                           {u"+3", 3},
+                           {u"007", 7},
+                           {u"40", 40},
+                           {u"2147483647", INT_MAX},
+                           {u"-2147483648", INT_MIN},
+                           {u"$80000000", INT_MIN},
+                           {u"-0x8", -8},
+                           {u"7 ", std::nullopt},
+                           {u"", std::nullopt},
+                           {u"abc", std::nullopt},
+                           {u"\t1", std::nullopt},
+                           {u"1.5", std::nullopt},
+                           {u"-", std::nullopt},
+                           {u"2147483648", std::nullopt}};
 
 Text Ascii(const std::string& s) { return Text(s.begin(), s.end()); }
 
@@ -61,7 +76,8 @@ Text Trimmed(const Text& s) {
 LineOutcome ReferenceLine(const Text& line, const Column& column) {
     const size_t colonAt = line.find(u':');
     if (colonAt == Text::npos) return {};
-    if (!column.value) return {std::nullopt, u"'" + column.text + u"' is not a valid integer value"};
+    if (!column.value)
+        return {std::nullopt, u"'" + column.text + u"' is not a valid integer value"};
 
     // count = b - N characters from column N, with N below 1 counting as 1.
     const std::int64_t b = static_cast<std::int64_t>(colonAt) + 1;
@@ -167,9 +183,9 @@ std::optional<Text> RunPass(vcl::TStrings<char16_t>& lines, const Column& column
 // Bytes to code units: ASCII as it is (CR, LF and the colon among it), a few chosen units
 // above U+007F, and any unit at all from the two bytes after a byte of 0xF0 or more.
 Text Decode(const std::string& bytes) {
-    static constexpr char16_t kUnits[] = {
-        0x00A0, 0x00E9, 0x00FF, 0x0100, 0x0085, 0x2028, 0x3000, 0xFEFF, 0xFF1A, 0x4E2D,
-        0xFFFD, 0xFFFF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x0130, 0x212A, 0xFF10, 0x0660};
+    static constexpr char16_t kUnits[] = {0x00A0, 0x00E9, 0x00FF, 0x0100, 0x0085, 0x2028, 0x3000,
+                                          0xFEFF, 0xFF1A, 0x4E2D, 0xFFFD, 0xFFFF, 0xD800, 0xDBFF,
+                                          0xDC00, 0xDFFF, 0x0130, 0x212A, 0xFF10, 0x0660};
     Text text;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);

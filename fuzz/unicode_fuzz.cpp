@@ -1,117 +1,201 @@
-// The encoding conversions. UTF-16 to UTF-8 and back gives the text again, with unpaired
-// surrogates as U+FFFD; UTF-8 to UTF-16 and back gives well-formed UTF-8 again and turns
-// anything else into well-formed UTF-8. The ANSI code page: every byte converts and comes
-// back; a UTF-16 text made of characters the code page has comes back, others become "?".
+// The encoding conversions against reference decoders written from the encodings' own
+// tables, comparing code points: UTF-8 to UTF-16 gives, for every well-formed sequence,
+// its code point, and for every other byte one U+FFFD, so no character is lost or changed;
+// UTF-16 to UTF-8 gives every pair's code point and U+FFFD for each unpaired surrogate,
+// as well-formed UTF-8. The ANSI code page (Windows-1252 off Windows) against its table
+// written out here, both ways, with "?" for what it cannot hold. And the piece-wise
+// conversion of long texts, with a small piece limit: UTF-16, UTF-8 and a double-byte code
+// page cut into pieces and converted piece by piece give what the whole text gives, so a
+// pair or a sequence split between two pieces is caught.
+// Not checked here: the system's own code pages (the Windows tests run the conversions under
+// Wine).
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "vcl/textpieces.h"
 #include "vcl/unicode.h"
 
 namespace {
 
-// Well-formed UTF-8 by the standard's table of byte ranges.
-bool WellFormedUtf8(std::string_view s) {
+using CodePoints = std::vector<char32_t>;
+
+// UTF-8 by the table of well-formed byte sequences. ill counts the bytes that began none.
+CodePoints DecodeUtf8(std::string_view s, size_t* ill = nullptr) {
+    struct Form {
+        unsigned char leadLo, leadHi, secondLo, secondHi;
+        int length;
+    };
+    static constexpr Form kForms[] = {
+        {0x00, 0x7F, 0, 0, 1},       {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
+        {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
+        {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4}};
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    CodePoints out;
     size_t i = 0;
     while (i < s.size()) {
-        const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-        const auto in = [](unsigned char c, unsigned lo, unsigned hi) {
-            return c >= lo && c <= hi;
-        };
-        const size_t left = s.size() - i;
-        if (b(0) <= 0x7F) {
-            i += 1;
-        } else if (in(b(0), 0xC2, 0xDF) && left >= 2 && in(b(1), 0x80, 0xBF)) {
-            i += 2;
-        } else if (left >= 3 && in(b(2), 0x80, 0xBF) &&
-                   ((b(0) == 0xE0 && in(b(1), 0xA0, 0xBF)) ||
-                    ((in(b(0), 0xE1, 0xEC) || in(b(0), 0xEE, 0xEF)) && in(b(1), 0x80, 0xBF)) ||
-                    (b(0) == 0xED && in(b(1), 0x80, 0x9F)))) {
-            i += 3;
-        } else if (left >= 4 && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) &&
-                   ((b(0) == 0xF0 && in(b(1), 0x90, 0xBF)) ||
-                    (in(b(0), 0xF1, 0xF3) && in(b(1), 0x80, 0xBF)) ||
-                    (b(0) == 0xF4 && in(b(1), 0x80, 0x8F)))) {
-            i += 4;
-        } else {
-            return false;
+        const auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+        int length = 0;
+        for (const Form& f : kForms) {
+            if (at(0) < f.leadLo || at(0) > f.leadHi) continue;
+            bool ok = s.size() - i >= static_cast<size_t>(f.length);
+            for (int k = 1; ok && k < f.length; ++k) {
+                const unsigned lo = k == 1 ? f.secondLo : 0x80, hi = k == 1 ? f.secondHi : 0xBF;
+                ok = at(k) >= lo && at(k) <= hi;
+            }
+            if (ok) length = f.length;
         }
+        if (length == 0) {
+            out.push_back(0xFFFD);
+            if (ill) ++*ill;
+            ++i;
+            continue;
+        }
+        char32_t cp = at(0) & kLeadBits[length];
+        for (int k = 1; k < length; ++k) cp = cp * 64 + (at(k) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<size_t>(length);
     }
-    return true;
+    return out;
 }
 
-// The text with every surrogate that is not part of a pair replaced by U+FFFD.
-std::u16string PairedOnly(std::u16string_view text) {
-    std::u16string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF;
-        const bool low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
-        if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+// UTF-16: a high surrogate followed by a low one is one code point; any other surrogate
+// stays as its own value, so that a caller sees it.
+CodePoints DecodeUtf16(std::u16string_view s) {
+    CodePoints out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] < 0xE000) {
+            out.push_back(0x10000 + (c - 0xD800) * 0x400 + (s[i + 1] - 0xDC00));
             ++i;
-        } else if (high || low) {
-            out[i] = 0xFFFD;
+        } else {
+            out.push_back(c);
         }
     }
     return out;
 }
 
-// What each byte of the code page stands for, and so which characters it can hold.
-struct CodePage {
-    char16_t forByte[256];
-    CodePage() {
-        for (int b = 0; b < 256; ++b) {
-            const std::u16string one = vcl::AnsiToUnicode(std::string(1, static_cast<char>(b)));
-            FUZZ_CHECK(one.size() == 1, "byte " + std::to_string(b));
-            forByte[b] = one[0];
-        }
-    }
-    bool Holds(char16_t c) const {
-        for (char16_t x : forByte) {
-            if (x == c) return true;
-        }
-        return false;
+// Windows-1252: bytes 0x80-0x9F as the code page assigns them; the five it leaves free
+// stand for the C1 controls of the same number. Every other byte is its own code point.
+constexpr char16_t kWindows1252High[32] = {
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
+    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+char16_t Windows1252(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t{byte};
+}
+
+// The byte that holds each code unit in Windows-1252, "?" where none does.
+struct Held {
+    char byteFor[0x10000];
+    Held() {
+        for (char& b : byteFor) b = '?';
+        for (int b = 0; b < 256; ++b) byteFor[Windows1252(static_cast<unsigned char>(b))] = char(b);
     }
 };
+const Held kHeld;
+
+// A double-byte code page of the fuzzer's choosing, and its decoding: a lead byte and the
+// byte after it are one character; a lead byte with nothing after it is U+FFFD.
+std::u16string DecodeDoubleByte(std::string_view s, unsigned char leadFrom) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < leadFrom) {
+            out += char16_t{b};
+        } else if (i + 1 < s.size()) {
+            out += static_cast<char16_t>(b << 8 | static_cast<unsigned char>(s[++i]));
+        } else {
+            out += u'\uFFFD';
+        }
+    }
+    return out;
+}
+
+// Converts a text in pieces of at most limit units cut where pieceEnd allows, joining the
+// results; checks that the pieces cover the text and keep to the limit.
+template <class Out, class View, class PieceEnd, class Convert>
+Out InPieces(View text, size_t limit, PieceEnd pieceEnd, Convert convert) {
+    Out out;
+    size_t covered = 0;
+    vcl::ForEachPiece(
+        text.size(), limit, [&](size_t b, size_t e) { return pieceEnd(text, b, e); },
+        [&](size_t begin, size_t end) {
+            FUZZ_CHECK(begin == covered && end > begin && end - begin <= limit,
+                       std::to_string(begin) + ".." + std::to_string(end));
+            covered = end;
+            out += convert(text.substr(begin, end - begin));
+        });
+    FUZZ_CHECK(covered == text.size(), "pieces do not cover the text");
+    return out;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static const CodePage codePage;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-
-    // UTF-8 first.
-    const std::u16string fromUtf8 = vcl::Utf8ToUtf16(bytes);
-    const std::string back = vcl::Utf16ToUtf8(fromUtf8);
-    FUZZ_CHECK(WellFormedUtf8(back), "result is no UTF-8");
-    if (WellFormedUtf8(bytes)) FUZZ_CHECK(back == bytes, "well-formed UTF-8 changed");
-    FUZZ_CHECK(vcl::Utf8ToUtf16(back) == fromUtf8, "a second round changed the text");
-
-    // UTF-16: pairs of bytes as code units.
+    FuzzedDataProvider in(data, size);
+    const size_t limit = in.ConsumeIntegralInRange<size_t>(4, 16);
+    const auto leadFrom = in.ConsumeIntegralInRange<unsigned char>(0x81, 0xFE);
+    const std::string bytes = in.ConsumeRemainingBytesAsString();
     std::u16string wide;
-    for (size_t i = 0; i + 1 < size; i += 2) {
-        wide += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+
+    // UTF-8 to UTF-16: the code points of the reference, and no unpaired surrogate.
+    const std::u16string fromUtf8 = vcl::Utf8ToUtf16(bytes);
+    FUZZ_CHECK(DecodeUtf16(fromUtf8) == DecodeUtf8(bytes), "UTF-8 decoded wrongly");
+
+    // UTF-16 to UTF-8: well-formed, with the code points of the reference.
+    CodePoints expected = DecodeUtf16(wide);
+    for (char32_t& c : expected) {
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
     }
     const std::string utf8 = vcl::Utf16ToUtf8(wide);
-    FUZZ_CHECK(WellFormedUtf8(utf8), "result is no UTF-8");
-    FUZZ_CHECK(vcl::Utf8ToUtf16(utf8) == PairedOnly(wide), "UTF-16 did not come back");
+    size_t ill = 0;
+    FUZZ_CHECK(DecodeUtf8(utf8, &ill) == expected, "UTF-16 encoded wrongly");
+    FUZZ_CHECK(ill == 0, "result is no UTF-8");
 
     // The ANSI code page, both ways.
     const std::u16string fromAnsi = vcl::AnsiToUnicode(bytes);
     FUZZ_CHECK(fromAnsi.size() == bytes.size(), "one character per byte");
     for (size_t i = 0; i < bytes.size(); ++i) {
-        FUZZ_CHECK(fromAnsi[i] == codePage.forByte[static_cast<unsigned char>(bytes[i])],
-                   "byte " + std::to_string(i));
+        FUZZ_CHECK(fromAnsi[i] == Windows1252(static_cast<unsigned char>(bytes[i])),
+                   "byte " + std::to_string(static_cast<unsigned char>(bytes[i])));
     }
-    FUZZ_CHECK(vcl::UnicodeToAnsi(fromAnsi) == bytes, "ANSI did not come back");
-
     const std::string ansi = vcl::UnicodeToAnsi(wide);
     FUZZ_CHECK(ansi.size() == wide.size(), "one byte per character");
-    const std::u16string ansiBack = vcl::AnsiToUnicode(ansi);
     for (size_t i = 0; i < wide.size(); ++i) {
-        const char16_t expected = codePage.Holds(wide[i]) ? wide[i] : u'?';
-        FUZZ_CHECK(ansiBack[i] == expected, "character " + std::to_string(i));
+        FUZZ_CHECK(ansi[i] == kHeld.byteFor[wide[i]], "character " + std::to_string(wide[i]));
     }
+
+    // In pieces, as the system's conversions of long texts take them.
+    const std::string_view bytesView(bytes);
+    const std::u16string_view wideView(wide);
+    FUZZ_CHECK(
+        InPieces<std::string>(wideView, limit, vcl::Utf16PieceEnd,
+                              [](std::u16string_view p) { return vcl::Utf16ToUtf8(p); }) == utf8,
+        "a surrogate pair split between pieces");
+    FUZZ_CHECK(InPieces<std::u16string>(bytesView, limit, vcl::Utf8PieceEnd,
+                                        [](std::string_view p) { return vcl::Utf8ToUtf16(p); }) ==
+                   fromUtf8,
+               "a UTF-8 sequence split between pieces");
+    const auto isLead = [leadFrom](unsigned char b) { return b >= leadFrom; };
+    FUZZ_CHECK(InPieces<std::u16string>(
+                   bytesView, limit,
+                   [&](std::string_view t, size_t b, size_t e) {
+                       return vcl::DoubleBytePieceEnd(t, b, e, isLead);
+                   },
+                   [leadFrom](std::string_view p) { return DecodeDoubleByte(p, leadFrom); }) ==
+                   DecodeDoubleByte(bytes, leadFrom),
+               "a double-byte character split between pieces");
     return 0;
 }

@@ -48,8 +48,8 @@ inline constexpr const char* kFamilyOfVariant[16] = {
 
 // The tag of the RFC 4122 variant for each version digit value.
 inline constexpr const char* kRfcTagOfVersion[16] = {
-    "RFCv0!",  "RFCTIM",  "RFCDCE",  "RFCMD5",  "RFCRND",  "RFCSHA",  "RFCv6!",  "RFCv7!",
-    "RFCv8!",  "RFCv9!",  "RFCv10!", "RFCv11!", "RFCv12!", "RFCv13!", "RFCv14!", "RFCv15!"};
+    "RFCv0!", "RFCTIM", "RFCDCE",  "RFCMD5",  "RFCRND",  "RFCSHA",  "RFCv6!",  "RFCv7!",
+    "RFCv8!", "RFCv9!", "RFCv10!", "RFCv11!", "RFCv12!", "RFCv13!", "RFCv14!", "RFCv15!"};
 
 // What tagging an accepted GUID text gives: the tag, or the text the failed conversion
 // names ("$" and the offending character, or "$" alone past the end).
