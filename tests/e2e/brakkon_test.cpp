@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "guidtag/guidtag.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
 #include "tests/e2e/keyboard.h"
+#include "tests/reference/guid_rules.h"
 
 namespace e2e {
 namespace {
@@ -105,16 +105,15 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
             data = gap == std::wstring::npos ? L"" : rest.substr(gap + 4);
         }
 
-        const std::string guid = guidtag::NormalizeGuidText(ToCodePage(CP_ACP, name));
-        if (!guidtag::IsGuidCandidate(guid)) continue;
-        std::string tag;
-        try {
-            tag = guidtag::GuidTag(guid);
-        } catch (const vcl::EConvertError&) {
+        // The GUID rules by their table, not by the lister's own code.
+        const std::string guid = reference::Braced(ToCodePage(CP_ACP, name));
+        if (!reference::Accepted(guid)) continue;
+        const reference::TagOutcome<char> tag = reference::Tag(guid);
+        if (tag.badDigitText) {
             listing.stoppedByBadName = true;
             return listing;
         }
-        listing.lines.push_back(FromCodePage(CP_ACP, tag) + L" " + FromCodePage(CP_ACP, guid) +
+        listing.lines.push_back(FromCodePage(CP_ACP, tag.tag) + L" " + FromCodePage(CP_ACP, guid) +
                                 L" " + ValueText(present, type, data));
     }
     return listing;
@@ -363,18 +362,8 @@ TEST(Brakkon, BadKeyNameShowsErrorBoxThenTheLinesListedBeforeIt) {
             // The box comes while the show event runs, before the window is displayed.
             EXPECT_FALSE(IsWindowVisible(b.windows.main));
 
-            const MessageBoxContent content = ReadMessageBox(box);
-            EXPECT_EQ(content.text, c.message);
-            EXPECT_EQ(content.caption, c.title);
-            EXPECT_EQ(content.owner, b.windows.application);
-            ASSERT_EQ(content.buttons.size(), 1u);
-            EXPECT_EQ(content.buttons[0].id, IDOK);
-            EXPECT_EQ(content.buttons[0].text, L"OK");
-            ASSERT_NE(content.iconControl, nullptr);
-            EXPECT_EQ(MatchShownIcon(content.iconControl,
-                                     {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION}),
-                      std::optional<size_t>(0))
-                << "not the stop icon";
+            // The main window is not displayed yet; the application window owns the box.
+            EXPECT_EQ(ErrorBoxDifferences(box, c.message, c.title, b.windows.application), "");
             EXPECT_EQ(Caption(b.windows.application), c.title);
 
             ASSERT_TRUE(PressMessageBoxButton(box, IDOK));

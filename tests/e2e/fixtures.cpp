@@ -1,6 +1,7 @@
 #include "tests/e2e/fixtures.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace e2e {
 
@@ -139,6 +140,26 @@ bool BringToFront(HWND window, Millis timeout) {
             return GetForegroundWindow() == window && Answers(window);
         },
         timeout, Millis{20});
+}
+
+std::string ErrorBoxDifferences(HWND box, std::wstring_view message, std::wstring_view caption,
+                                HWND owner) {
+    const MessageBoxContent content = ReadMessageBox(box);
+    std::string differences;
+    const auto differ = [&](const std::string& what) { differences += what + "\n"; };
+    if (content.text != message) differ("text \"" + Narrow(content.text) + "\"");
+    if (content.caption != caption) differ("caption \"" + Narrow(content.caption) + "\"");
+    if (content.owner != owner) differ("owned by another window");
+    if (content.buttons.size() != 1 || content.buttons[0].id != IDOK ||
+        content.buttons[0].text != L"OK") {
+        differ("not one OK button");
+    }
+    if (!content.iconControl ||
+        MatchShownIcon(content.iconControl,
+                       {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION}) != 0u) {
+        differ("not the stop icon");
+    }
+    return differences;
 }
 
 SIZE OuterSizeFor(HWND window, int clientWidth, int clientHeight) {

@@ -82,6 +82,12 @@ std::ostream& operator<<(std::ostream& out, const Margins& margins);
 // Both programs' memos keep these to their window's client area, however it is sized.
 inline constexpr Margins kMemoMargins{8, 8, 12, 10};
 
+// What differs between a message box and the platform's default error display of the given
+// message: the message as its text, the program title as caption, owned by owner, one OK
+// button and the stop icon. Empty when nothing differs; otherwise one line per difference.
+std::string ErrorBoxDifferences(HWND box, std::wstring_view message, std::wstring_view caption,
+                                HWND owner);
+
 // Outer size of a window with the given style whose client area has the given size.
 SIZE OuterSizeFor(HWND window, int clientWidth, int clientHeight);
 

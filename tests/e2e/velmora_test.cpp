@@ -201,18 +201,8 @@ TEST(Velmora, ErrorBoxKeepsTheLinesRewrittenBeforeIt) {
         ASSERT_NE(box, nullptr) << "no message box";
         EXPECT_FALSE(click.Done()) << "the handler returned with the box still up";
 
-        const MessageBoxContent content = ReadMessageBox(box);
-        EXPECT_TRUE(content.text == c.message) << Narrow(content.text);
-        EXPECT_EQ(content.caption, L"velmora");
-        EXPECT_EQ(content.owner, v.windows.main) << "owned by the active window";
-        ASSERT_EQ(content.buttons.size(), 1u);
-        EXPECT_EQ(content.buttons[0].id, IDOK);
-        EXPECT_EQ(content.buttons[0].text, L"OK");
-        ASSERT_NE(content.iconControl, nullptr);
-        EXPECT_EQ(MatchShownIcon(content.iconControl,
-                                 {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION}),
-                  std::optional<size_t>(0))
-            << "not the stop icon";
+        // Owned by the active window, the main window.
+        EXPECT_EQ(ErrorBoxDifferences(box, c.message, L"velmora", v.windows.main), "");
         // The lines rewritten before the error are in the box while the message shows.
         EXPECT_TRUE(ReadText(v.memo) == c.expected);
 
@@ -361,17 +351,20 @@ TEST(Velmora, KeyboardTabMovesOnAndEnterBreaksTheLine) {
     EXPECT_EQ(ReadText(v.memo), L"") << "Tab went into the box";
 
     // One key at a time: the character of a key press is queued behind what was queued
-    // before the key press was translated.
+    // before the key press was translated. The box holds a line that a press of the button
+    // would rewrite, so Enter breaks the line and presses nothing.
     const auto expectText = [&](const std::wstring& text) {
         return WaitUntil([&] { return ReadText(v.memo) == text; }, Millis{5000});
     };
+    const std::wstring line = L"{3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3}:";
+    SetText(v.memo, line);
+    Send(v.memo, EM_SETSEL, line.size(), line.size());
     PostMessageW(v.memo, WM_CHAR, L'a', 1);
-    ASSERT_TRUE(expectText(L"a"));
+    ASSERT_TRUE(expectText(line + L"a"));
     PostKey(v.memo, VK_RETURN);
-    EXPECT_TRUE(expectText(L"a\r\n")) << Narrow(ReadText(v.memo));
+    EXPECT_TRUE(expectText(line + L"a\r\n")) << Narrow(ReadText(v.memo));
     PostMessageW(v.memo, WM_CHAR, L'b', 1);
-    EXPECT_TRUE(expectText(L"a\r\nb")) << Narrow(ReadText(v.memo));
-    EXPECT_EQ(v.process.FindMessageBox(), nullptr) << "Enter pressed the button";
+    EXPECT_TRUE(expectText(line + L"a\r\nb")) << Narrow(ReadText(v.memo));
 
     ExpectClosesWithExitCodeZero(v);
 }

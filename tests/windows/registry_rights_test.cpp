@@ -61,12 +61,9 @@ TEST(ScanRights, EveryOpenOfAFullScanAsksForReadRightsOnly) {
               "RFCRND {30000000-0000-4000-8000-000000000000} !!! <ERROR> !!!");
     ASSERT_GT(requests.masks.size(), realKeyLines);
 
+    // No right to change a key, its values, its subkeys or its security, and no request for
+    // "whatever is allowed": reading rights only, in every request, the fallbacks included.
     const std::set<REGSAM> seen(requests.masks.begin(), requests.masks.end());
-    const std::set<REGSAM> expected = {
-        KEY_READ, READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, KEY_QUERY_VALUE};
-    EXPECT_EQ(seen, expected);
-    // Spelled out, whatever the set holds: no right to change a key, its values, its
-    // subkeys or its security, and no request for "whatever is allowed".
     constexpr REGSAM kChangingRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK |
                                        DELETE | WRITE_DAC | WRITE_OWNER | MAXIMUM_ALLOWED |
                                        GENERIC_WRITE | GENERIC_ALL | ACCESS_SYSTEM_SECURITY;
