@@ -1,6 +1,7 @@
 // StrToInt against a reference written from the rules, not from the implementation: the
 // text is cut into its parts (blanks, sign, prefix, digits) and each part is judged on its
 // own; the value is worked out in 64 bits. Both character widths, and the error message.
+// Not checked here: IntToStr, and where the callers convert (annotation_fuzz, guidtag_fuzz).
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 // Copy, Pos and Trim on arbitrary texts, with starts and counts drawn mostly from the
 // places where arithmetic breaks: the ends of the text and the ends of the 32- and 64-bit
 // ranges. Each result is checked against a character-by-character reading of the rule.
+// Not checked here: how the annotation pass combines them (annotation_fuzz).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
