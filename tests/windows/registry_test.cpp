@@ -1,5 +1,6 @@
 // The registry wrapper and the lister's key scan against real keys of the test prefix.
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <string>
@@ -253,7 +254,14 @@ TEST(TRegistry, MissingKeyWithNoneOpenLeavesNoneOpen) {
     ClassesRegistry registry;
     EXPECT_FALSE(registry.OpenKeyReadOnly("\\NoSuchKeyAnywhere\\Below"));
     EXPECT_EQ(registry.CurrentKey(), nullptr);
-    EXPECT_EQ(registry.CurrentAccess(), 0u);
+}
+
+// The rights a key handle was opened with, as the system keeps them for the handle.
+REGSAM GrantedAccess(HKEY key) {
+    PUBLIC_OBJECT_BASIC_INFORMATION info{};
+    ULONG size = 0;
+    if (NtQueryObject(key, ObjectBasicInformation, &info, sizeof info, &size) < 0) return 0;
+    return info.GrantedAccess;
 }
 
 TEST(TRegistry, OpensWithTheReadRightsTheKeyGrants) {
@@ -291,11 +299,11 @@ TEST(TRegistry, OpensWithTheReadRightsTheKeyGrants) {
         vcl::TStringList<char> names;
         names.Add("left over");
         ASSERT_EQ(registry.OpenKeyReadOnly("\\" + tree.Path(c.key)), c.opens);
-        EXPECT_EQ(registry.CurrentAccess(), c.access);
         if (!c.opens) {
             EXPECT_EQ(registry.CurrentKey(), nullptr);
             continue;
         }
+        EXPECT_EQ(GrantedAccess(registry.CurrentKey()), c.access);
         EXPECT_EQ(registry.ReadString(""), std::string("value of ") + c.key);
         registry.GetKeyNames(names);
         EXPECT_EQ(Items(names), c.names);
