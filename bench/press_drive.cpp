@@ -61,7 +61,8 @@ BOOL CALLBACK MatchForm(HWND window, LPARAM param) {
     GetWindowThreadProcessId(window, &owner);
     wchar_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
-    if (owner == find->process && IsWindowVisible(window) && std::wstring(caption) == L"Pomenar") {
+    // Compared in place: nothing here may throw through the system's frames that called us.
+    if (owner == find->process && IsWindowVisible(window) && wcscmp(caption, L"Pomenar") == 0) {
         find->found = window;
         return FALSE;
     }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace e2e {
@@ -144,6 +147,8 @@ namespace {
 struct WindowSearch {
     DWORD id;
     std::vector<HWND> found;
+    // An error inside the callback, thrown again once EnumWindows has returned.
+    std::exception_ptr error;
 };
 
 // Callbacks are named functions rather than lambdas: a lambda does not convert to the
@@ -152,15 +157,24 @@ BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM param) {
     auto* s = reinterpret_cast<WindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == s->id) s->found.push_back(window);
+    if (owner != s->id) return TRUE;
+    // No exception may unwind through the system's frames that called us: it ends the
+    // enumeration instead.
+    try {
+        s->found.push_back(window);
+    } catch (...) {
+        s->error = std::current_exception();
+        return FALSE;
+    }
     return TRUE;
 }
 
 }  // namespace
 
 std::vector<HWND> Process::TopLevelWindows() const {
-    WindowSearch search{id_, {}};
+    WindowSearch search{id_, {}, nullptr};
     EnumWindows(CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    if (search.error) std::rethrow_exception(search.error);
     return search.found;
 }
 
@@ -388,11 +402,20 @@ bool PressMessageBoxButton(HWND box, int id, Millis timeout) {
 
 namespace {
 
-// A 32-bit top-down bitmap of the given size in a memory DC.
+struct DcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct GdiObjectDeleter {
+    void operator()(HBITMAP object) const { DeleteObject(object); }
+};
+
+// A 32-bit top-down bitmap of the given size in a memory DC. Each part is freed by its own
+// owner, so that a constructor that fails halfway leaks neither.
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), height_(height) {
-        dc_ = CreateCompatibleDC(nullptr);
+    Canvas(int width, int height)
+        : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+        if (!dc_) Fail("cannot make a memory DC");
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = width;
@@ -400,18 +423,15 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        if (!dc_ || !bitmap_) Fail("cannot make a bitmap");
-        old_ = SelectObject(dc_, bitmap_);
+        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+        if (!bitmap_) Fail("cannot make a bitmap");
+        old_ = SelectObject(dc_.get(), bitmap_.get());
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
+    // A bitmap still selected into a DC cannot be deleted: it goes back out first.
+    ~Canvas() { SelectObject(dc_.get(), old_); }
+    HDC Dc() const { return dc_.get(); }
     std::vector<DWORD> Pixels() const {
         GdiFlush();
         const auto* p = static_cast<const DWORD*>(bits_);
@@ -422,8 +442,9 @@ public:
 
 private:
     int width_, height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
+    // Declared in this order so that the bitmap goes before the DC.
+    std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> dc_;
+    std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter> bitmap_;
     HGDIOBJ old_ = nullptr;
     void* bits_ = nullptr;
 };

@@ -26,6 +26,36 @@ inline void Check(LONG result, const std::string& what) {
     }
 }
 
+// Sets the key's DACL; a null ACL means no DACL at all, which grants everything.
+inline void SetDacl(HKEY key, ACL* acl) {
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+    Check(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), "setting a key's DACL");
+}
+
+// Replaces the key's DACL by one that grants everyone exactly `allowed`; 0 denies every
+// right to everyone.
+inline void AllowOnly(HKEY key, ACCESS_MASK allowed) {
+    alignas(DWORD) BYTE aclBuffer[256];
+    auto* acl = reinterpret_cast<ACL*>(aclBuffer);
+    if (!InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)) {
+        throw std::runtime_error("InitializeAcl failed");
+    }
+    if (allowed != 0) {
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                      &everyone)) {
+            throw std::runtime_error("AllocateAndInitializeSid failed");
+        }
+        const BOOL added = AddAccessAllowedAce(acl, ACL_REVISION, allowed, everyone);
+        FreeSid(everyone);
+        if (!added) throw std::runtime_error("AddAccessAllowedAce failed");
+    }
+    SetDacl(key, acl);
+}
+
 class KeyTree {
 public:
     // The root gets the test's name and the process id, so that tests running side by side
@@ -45,7 +75,7 @@ public:
     ~KeyTree() {
         // Keys with a narrowed DACL get an open one back first, or they could not be deleted.
         for (auto& [path, key] : keys_) {
-            if (restricted_.count(path) != 0) Restrict(key, nullptr);
+            if (restricted_.count(path) != 0) SetDacl(key, nullptr);
             RegCloseKey(key);
         }
         // Deleting the tree would follow a link and delete its target instead, leaving the
@@ -97,28 +127,11 @@ public:
         SetValue(relative, name, type, text + std::string(1, '\0'));
     }
 
-    // Replaces the key's DACL by one that grants everyone exactly `allowed`; 0 denies
-    // every right to everyone.
+    // AllowOnly for a key of the tree, whose DACL is opened up again before the tree goes.
     void Allow(const std::string& relative, ACCESS_MASK allowed) {
         HKEY key = Create(relative);
-        alignas(DWORD) BYTE aclBuffer[256];
-        auto* acl = reinterpret_cast<ACL*>(aclBuffer);
-        if (!InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)) {
-            throw std::runtime_error("InitializeAcl failed");
-        }
-        if (allowed != 0) {
-            SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-            PSID everyone = nullptr;
-            if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
-                                          &everyone)) {
-                throw std::runtime_error("AllocateAndInitializeSid failed");
-            }
-            const BOOL added = AddAccessAllowedAce(acl, ACL_REVISION, allowed, everyone);
-            FreeSid(everyone);
-            if (!added) throw std::runtime_error("AddAccessAllowedAce failed");
-        }
         restricted_[relative] = true;
-        Restrict(key, acl);
+        AllowOnly(key, allowed);
     }
 
     // Creates a symbolic-link key that leads to the system path target (a full path such as
@@ -161,15 +174,6 @@ private:
             RegCloseKey(link);
         }
         EXPECT_EQ(result, ERROR_SUCCESS) << "removing the link " << Path(relative);
-    }
-
-    // A null ACL means no DACL at all, which grants everything.
-    static void Restrict(HKEY key, ACL* acl) {
-        SECURITY_DESCRIPTOR descriptor;
-        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-        SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
-        Check(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor),
-              "setting a key's DACL");
     }
 
     HKEY classes_ = nullptr;

@@ -1,6 +1,8 @@
 // The registry wrapper and the lister's key scan against real keys of the test prefix.
 #include <windows.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "lister/scan_root.h"
+#include "odd_keys.h"
 #include "registry_fixture.h"
 #include "vcl/classes.h"
 #include "vcl/win32/registry.h"
@@ -61,6 +64,11 @@ TEST(ScanRoot, ValueTextForEachKindOfDefaultValue) {
          "<Not a string!>"},
         {"{D0000000-0000-4000-8000-000000000000}", REG_EXPAND_SZ, hundredOne + '\0',
          hundred + "..."},
+        // Line breaks are characters as read; the cut counts them like any other.
+        {"{E0000000-0000-4000-8000-000000000000}", REG_SZ, std::string("one\r\ntwo\nthree\r\0", 16),
+         "one\r\ntwo\nthree\r"},
+        {"{F0000000-0000-4000-8000-000000000000}", REG_SZ, Letters(99) + "\r\nx" + '\0',
+         Letters(99) + "\r..."},
     };
 
     KeyTree tree;
@@ -253,7 +261,14 @@ TEST(TRegistry, MissingKeyWithNoneOpenLeavesNoneOpen) {
     ClassesRegistry registry;
     EXPECT_FALSE(registry.OpenKeyReadOnly("\\NoSuchKeyAnywhere\\Below"));
     EXPECT_EQ(registry.CurrentKey(), nullptr);
-    EXPECT_EQ(registry.CurrentAccess(), 0u);
+}
+
+// The rights a key handle was opened with, as the system keeps them for the handle.
+REGSAM GrantedAccess(HKEY key) {
+    PUBLIC_OBJECT_BASIC_INFORMATION info{};
+    ULONG size = 0;
+    if (NtQueryObject(key, ObjectBasicInformation, &info, sizeof info, &size) < 0) return 0;
+    return info.GrantedAccess;
 }
 
 TEST(TRegistry, OpensWithTheReadRightsTheKeyGrants) {
@@ -291,15 +306,91 @@ TEST(TRegistry, OpensWithTheReadRightsTheKeyGrants) {
         vcl::TStringList<char> names;
         names.Add("left over");
         ASSERT_EQ(registry.OpenKeyReadOnly("\\" + tree.Path(c.key)), c.opens);
-        EXPECT_EQ(registry.CurrentAccess(), c.access);
         if (!c.opens) {
             EXPECT_EQ(registry.CurrentKey(), nullptr);
             continue;
         }
+        EXPECT_EQ(GrantedAccess(registry.CurrentKey()), c.access);
         EXPECT_EQ(registry.ReadString(""), std::string("value of ") + c.key);
         registry.GetKeyNames(names);
         EXPECT_EQ(Items(names), c.names);
     }
+}
+
+TEST(TRegistry, OpensANameWithANulByItsCountedName) {
+    using namespace std::string_literals;
+    KeyTree tree;
+    const std::string guid = "{00000000-0000-4000-8000-000000000001}";
+    const std::wstring wideGuid(guid.begin(), guid.end());
+    const std::string nul(1, '\0');
+    tree.SetString("Parent\\" + guid, "", "the key before the NUL");
+    const HKEY parent = tree.Create("Parent");
+    regtest::CountedKey hidden(parent, wideGuid + L"\0hidden"s);
+    hidden.SetDefault(L"hidden value");
+    regtest::CountedKey child(hidden.Handle(), L"Child");
+    child.SetDefault(L"child value");
+    regtest::CountedKey queryOnly(parent, wideGuid + L"\0query only"s);
+    queryOnly.SetDefault(L"query only");
+    regtest::AllowOnly(queryOnly.Handle(), KEY_QUERY_VALUE);
+    regtest::CountedKey locked(parent, wideGuid + L"\0locked"s);
+    regtest::AllowOnly(locked.Handle(), 0);
+    // Right below the root, named by the tree's root key and a NUL.
+    HKEY classes = nullptr;
+    regtest::Check(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, regtest::kClassesPath, 0, KEY_ALL_ACCESS, &classes),
+        "opening the classes key");
+    const regtest::CountedKey belowRoot(
+        classes, std::wstring(tree.Root().begin(), tree.Root().end()) + L"\0below the root"s);
+    RegCloseKey(classes);
+
+    const std::string parentPath = "\\" + tree.Path("Parent");
+    struct Case {
+        std::string before;  // opened first; empty for none
+        std::string path;
+        REGSAM access;  // the rights of the key opened; 0: the open fails
+        std::string valueAfter;
+    };
+    const Case cases[] = {
+        {"", parentPath + "\\" + guid + nul + "hidden", KEY_READ, "hidden value"},
+        {"", parentPath + "\\" + guid + nul + "hidden\\", KEY_READ, "hidden value"},
+        {"", parentPath + "\\" + guid + nul + "hidden\\Child", KEY_READ, "child value"},
+        {parentPath, guid + nul + "hidden", KEY_READ, "hidden value"},
+        // The requests go down the list as for any key.
+        {"", parentPath + "\\" + guid + nul + "query only", KEY_QUERY_VALUE, "query only"},
+        // Never the key that the part before the NUL names; the current key stays.
+        {parentPath, parentPath + "\\" + guid + nul + "missing", 0, ""},
+        {parentPath, parentPath + "\\" + guid + nul, 0, ""},
+        {parentPath, guid + nul + "missing", 0, ""},
+        {parentPath, parentPath + "\\" + guid + nul + "locked", 0, ""},
+        // The native call refuses the root's predefined handle.
+        {parentPath, "\\" + tree.Root() + nul + "below the root", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string shown = c.path;
+        std::replace(shown.begin(), shown.end(), '\0', '|');
+        SCOPED_TRACE("after '" + c.before + "' open '" + shown + "'");
+        ClassesRegistry registry;
+        if (!c.before.empty()) {
+            ASSERT_TRUE(registry.OpenKeyReadOnly(c.before));
+        }
+        const HKEY previous = registry.CurrentKey();
+        ASSERT_EQ(registry.OpenKeyReadOnly(c.path), c.access != 0);
+        if (c.access == 0) {
+            EXPECT_EQ(registry.CurrentKey(), previous);
+        } else {
+            EXPECT_EQ(GrantedAccess(registry.CurrentKey()), c.access);
+        }
+        EXPECT_EQ(registry.ReadString(""), c.valueAfter);
+    }
+
+    // Such a key lists and closes like any other.
+    ClassesRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(parentPath + "\\" + guid + nul + "hidden"));
+    vcl::TStringList<char> names;
+    registry.GetKeyNames(names);
+    EXPECT_EQ(Items(names), std::vector<std::string>{"Child"});
+    registry.CloseKey();
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
 }
 
 TEST(TRegistry, GetKeyNames) {
@@ -332,6 +423,7 @@ TEST(TRegistry, ReadString) {
     KeyTree tree;
     const std::string long_text = Letters(20000);
     tree.SetString("Values", "Named", "named text");
+    tree.SetString("Values", "Lines", "one\r\ntwo\nthree\r");
     tree.SetString("Values", "Long", long_text);
     tree.SetString("Values", "Expand", "%PATH%;%TEMP%", REG_EXPAND_SZ);
     tree.SetValue("Values", "Unterminated", REG_SZ, "no NUL");
@@ -343,6 +435,7 @@ TEST(TRegistry, ReadString) {
 
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Values")));
     EXPECT_EQ(registry.ReadString("Named"), "named text");
+    EXPECT_EQ(registry.ReadString("Lines"), "one\r\ntwo\nthree\r");
     EXPECT_EQ(registry.ReadString("Long"), long_text);
     EXPECT_EQ(registry.ReadString("Expand"), "%PATH%;%TEMP%");
     EXPECT_EQ(registry.ReadString("Unterminated"), "no NUL");

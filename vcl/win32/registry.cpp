@@ -1,10 +1,12 @@
 #include "vcl/win32/registry.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "vcl/unicode.h"
+#include "vcl/win32/counted_key.h"
 #include "vcl/win32/registry_test_hooks.h"
 
 namespace vcl {
@@ -52,6 +54,26 @@ bool FetchKeyName(HKEY key, DWORD index, std::string& buffer, AnsiString& name) 
     }
 }
 
+LONG OpenByPath(HKEY base, const std::u16string& subKey, REGSAM access, HKEY* key) {
+    return RegOpenKeyExW(base, reinterpret_cast<const wchar_t*>(subKey.c_str()), 0, access, key);
+}
+
+// Opens subKey below base with the first of the read requests that is granted, each one
+// shown to the hooks first.
+bool OpenFirstGranted(HKEY base, const AnsiString& subKey,
+                      LONG (*open)(HKEY, const std::u16string&, REGSAM, HKEY*),
+                      RegistryTestHooks* hooks, HKEY& key) {
+    const std::u16string wideSubKey = AnsiToUnicode(subKey);
+    for (const REGSAM access : kReadRequests) {
+        if (hooks != nullptr) hooks->BeforeOpen(base, subKey, access);
+        const LONG result = open(base, wideSubKey, access, &key);
+        if (result == ERROR_SUCCESS) return true;
+        // A missing key stays missing whatever we ask for.
+        if (result != ERROR_ACCESS_DENIED) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 TRegistry::~TRegistry() { CloseKey(); }
@@ -69,24 +91,33 @@ bool TRegistry::OpenKeyReadOnly(const AnsiString& path) {
         relative.remove_prefix(1);
     }
     if (!relative.empty() && relative.back() == '\\') relative.remove_suffix(1);
-    const AnsiString subKey(relative);
-    const std::u16string wideSubKey = AnsiToUnicode(subKey);
 
-    for (const REGSAM access : kReadRequests) {
-        if (hooks_ != nullptr) hooks_->BeforeOpen(base, subKey, access);
-        HKEY key = nullptr;
-        const LONG result = RegOpenKeyExW(
-            base, reinterpret_cast<const wchar_t*>(wideSubKey.c_str()), 0, access, &key);
-        if (result == ERROR_SUCCESS) {
-            CloseKey();
-            currentKey_ = key;
-            currentAccess_ = access;
-            return true;
+    HKEY key = nullptr;
+    const size_t nul = relative.find('\0');
+    if (nul == std::string_view::npos) {
+        if (!OpenFirstGranted(base, AnsiString(relative), OpenByPath, hooks_, key)) return false;
+    } else {
+        // A path call would end the name at its NUL and open the key that the part before it
+        // names, or none. The levels above the name that holds the NUL open by path, and the
+        // rest by its counted name below them.
+        const size_t slash = relative.rfind('\\', nul);
+        const std::string_view levels =
+            slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+        const std::string_view counted =
+            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+        HKEY parent = nullptr;
+        if (!OpenFirstGranted(base, AnsiString(levels), OpenByPath, hooks_, parent)) return false;
+        // An empty path below a predefined root gives back the root itself, which is not ours
+        // to close.
+        const std::unique_ptr<HKEY__, LONG(WINAPI*)(HKEY)> closeParent(
+            parent != base ? parent : nullptr, RegCloseKey);
+        if (!OpenFirstGranted(parent, AnsiString(counted), detail::OpenCountedKey, hooks_, key)) {
+            return false;
         }
-        // A missing key stays missing whatever we ask for.
-        if (result != ERROR_ACCESS_DENIED) return false;
     }
-    return false;
+    CloseKey();
+    currentKey_ = key;
+    return true;
 }
 
 void TRegistry::GetKeyNames(TStrings<char>& list) {
@@ -161,7 +192,6 @@ void TRegistry::CloseKey() {
         RegCloseKey(currentKey_);
         currentKey_ = nullptr;
     }
-    currentAccess_ = 0;
 }
 
 }  // namespace vcl

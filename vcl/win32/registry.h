@@ -18,7 +18,7 @@ namespace vcl {
 
 class RegistryTestHooks;
 
-// A value that exists but cannot be read as text.
+// A value that exists but cannot be read as text, or a read with no key open.
 class ERegistryException : public Exception {
 public:
     using Exception::Exception;
@@ -40,8 +40,6 @@ public:
 
     // The open key, or nullptr when none is open.
     HKEY CurrentKey() const { return currentKey_; }
-    // The rights the current key was opened with; 0 when none is open.
-    REGSAM CurrentAccess() const { return currentAccess_; }
 
     // A path with a leading backslash starts at RootKey; any other path starts at the
     // current key (at RootKey when none is open). One trailing backslash is ignored.
@@ -49,6 +47,11 @@ public:
     // then KEY_QUERY_VALUE, and keeps the first that is granted. On success the key becomes
     // the current key and the previous one is closed. False when the key does not exist or
     // every request is refused; then nothing changes.
+    // A name that holds a NUL is opened by its whole counted name, never as the key that the
+    // part before the NUL names: the levels above it open by path as usual, the rest through
+    // the native call, with the same requests. Where the native call refuses the handle of
+    // those levels (a predefined root, when the NUL stands in the path's first level), the
+    // open fails.
     bool OpenKeyReadOnly(const AnsiString& path);
 
     // Empties the list, then adds the names of the current key's direct subkeys in the
@@ -77,7 +80,6 @@ public:
 private:
     HKEY rootKey_ = HKEY_CURRENT_USER;
     HKEY currentKey_ = nullptr;
-    REGSAM currentAccess_ = 0;
     RegistryTestHooks* hooks_ = nullptr;
 };
 

@@ -1,0 +1,188 @@
+// Registry keys whose names or values the path calls of Win32 cannot spell, or that break a
+// line: a NUL inside a name, a CR or LF inside a name, CR LF inside a default value. Names
+// with a NUL are made through the native API with counted names, in the test's own prefix,
+// and removed the same way, as no path call can name them. Shared by the scan's tests and
+// the lister's end-to-end tests.
+#pragma once
+
+#include <windows.h>
+#include <winternl.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Exported by ntdll; declared only in the driver kit's headers.
+extern "C" NTSTATUS NTAPI NtCreateKey(PHANDLE key, ACCESS_MASK access,
+                                      POBJECT_ATTRIBUTES attributes, ULONG titleIndex,
+                                      PUNICODE_STRING keyClass, ULONG options, PULONG disposition);
+extern "C" NTSTATUS NTAPI NtOpenKey(PHANDLE key, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes);
+extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
+
+namespace regtest {
+
+// A leaf key made below parent under its exact counted name, deleted again when the object
+// goes. A leftover of the same name from an aborted run is deleted first.
+class CountedKey {
+public:
+    CountedKey(HKEY parent, std::wstring name) : name_(std::move(name)) {
+        HANDLE leftover = nullptr;
+        if (NT_SUCCESS(Native(parent, DELETE, false, leftover))) {
+            NtDeleteKey(leftover);
+            NtClose(leftover);
+        }
+        const NTSTATUS status = Native(parent, KEY_ALL_ACCESS, true, handle_);
+        if (!NT_SUCCESS(status)) {
+            throw std::runtime_error("NtCreateKey failed with status " + std::to_string(status));
+        }
+    }
+    CountedKey(const CountedKey&) = delete;
+    CountedKey& operator=(const CountedKey&) = delete;
+    ~CountedKey() {
+        NtDeleteKey(handle_);
+        NtClose(handle_);
+    }
+
+    HKEY Handle() const { return static_cast<HKEY>(handle_); }
+
+    // A string default value as the system stores it, with its closing NUL.
+    void SetDefault(const std::wstring& text) const {
+        const LONG result = RegSetValueExW(Handle(), nullptr, 0, REG_SZ,
+                                           reinterpret_cast<const BYTE*>(text.c_str()),
+                                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+        if (result != ERROR_SUCCESS) throw std::runtime_error("cannot set a default value");
+    }
+
+private:
+    NTSTATUS Native(HKEY parent, ACCESS_MASK access, bool create, HANDLE& key) const {
+        UNICODE_STRING counted;
+        counted.Buffer = const_cast<wchar_t*>(name_.data());
+        counted.Length = static_cast<USHORT>(name_.size() * sizeof(wchar_t));
+        counted.MaximumLength = counted.Length;
+        OBJECT_ATTRIBUTES attributes;
+        InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, parent, nullptr);
+        ULONG disposition = 0;
+        return create ? NtCreateKey(&key, access, &attributes, 0, nullptr, 0, &disposition)
+                      : NtOpenKey(&key, access, &attributes);
+    }
+
+    std::wstring name_;
+    HANDLE handle_ = nullptr;
+};
+
+// One key of the set below: its name, its default value (none: no default value), and
+// whether it is odd, that is made only on request.
+struct KeySpec {
+    std::wstring name;
+    std::optional<std::wstring> value;
+    bool odd;
+};
+
+// In the registry's order. Every name is a GUID followed, for some odd ones, by more text;
+// each odd key sorts right after the key before it in this list. Each set has GUIDs of its
+// own, so that the keys of two sets can stand in one listing; the NUL-named key of set 0 is
+// {00000000-0000-4000-8000-000000000001}, a NUL, "hidden".
+inline std::vector<KeySpec> OddKeySpecs(int set = 0) {
+    using namespace std::string_literals;
+    const std::wstring first =
+        L"{0000000" + std::to_wstring(set % 10) + L"-0000-4000-8000-00000000000";
+    return {
+        {first + L"0}", L"before", false},
+        {first + L"1}\0hidden"s, L"hidden value", true},
+        {first + L"2}", L"value of the key before the NUL", false},
+        // Named by the key above and a NUL: opened by the part before the NUL, the line would
+        // show that key's value instead of none.
+        {first + L"2}\0shadow"s, std::nullopt, true},
+        {first + L"3}", L"first line\r\nsecond line", true},
+        {first + L"4}\nline feed", L"name with LF", true},
+        {first + L"5}\rcarriage return", L"name with CR", true},
+        {first + L"9}", L"after", false},
+    };
+}
+
+// The keys of OddKeySpecs below a key of HKEY_CLASSES_ROOT (kept under the machine's
+// classes key): the ordinary ones from the start, the odd ones on request. Everything made
+// is removed when the object goes.
+class OddKeys {
+public:
+    explicit OddKeys(const std::wstring& root, int set = 0) : specs_(OddKeySpecs(set)) {
+        const std::wstring path = L"Software\\Classes\\" + root;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &root_) !=
+            ERROR_SUCCESS) {
+            throw std::runtime_error("cannot open a scan root to add keys");
+        }
+        for (const KeySpec& spec : specs_) {
+            if (spec.odd) continue;
+            HKEY key = nullptr;
+            if (RegCreateKeyExW(root_, spec.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr) != ERROR_SUCCESS) {
+                throw std::runtime_error("cannot create an ordinary key");
+            }
+            ordinary_.push_back(spec.name);
+            const std::wstring& text = *spec.value;
+            const LONG set =
+                RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                               static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(key);
+            if (set != ERROR_SUCCESS) throw std::runtime_error("cannot set a default value");
+        }
+    }
+    OddKeys(const OddKeys&) = delete;
+    OddKeys& operator=(const OddKeys&) = delete;
+    ~OddKeys() {
+        RemoveOddKeys();
+        for (const std::wstring& name : ordinary_) RegDeleteKeyW(root_, name.c_str());
+        RegCloseKey(root_);
+    }
+
+    void MakeOddKeys() {
+        for (const KeySpec& spec : specs_) {
+            if (!spec.odd) continue;
+            odd_.push_back(std::make_unique<CountedKey>(root_, spec.name));
+            if (spec.value) odd_.back()->SetDefault(*spec.value);
+        }
+    }
+    void RemoveOddKeys() {
+        while (!odd_.empty()) odd_.pop_back();
+    }
+
+private:
+    std::vector<KeySpec> specs_;
+    HKEY root_ = nullptr;
+    std::vector<std::wstring> ordinary_;
+    std::vector<std::unique_ptr<CountedKey>> odd_;
+};
+
+// The lines a listing should hold once the odd keys of the given sets are made, from the
+// lines it held without them: each odd key's line, as line() gives it, right after the line
+// of the key before it. Throws when an ordinary key's line is not in the listing exactly once.
+template <class Line, class MakeLine>
+std::vector<Line> WithOddKeyLines(const std::vector<Line>& without, std::vector<int> sets,
+                                  MakeLine line) {
+    std::vector<KeySpec> specs;
+    for (const int set : sets) {
+        const std::vector<KeySpec> more = OddKeySpecs(set);
+        specs.insert(specs.end(), more.begin(), more.end());
+    }
+    std::vector<Line> expected;
+    for (const Line& shown : without) {
+        expected.push_back(shown);
+        for (size_t i = 0; i < specs.size(); ++i) {
+            if (specs[i].odd || shown != line(specs[i])) continue;
+            for (size_t j = i + 1; j < specs.size() && specs[j].odd; ++j) {
+                expected.push_back(line(specs[j]));
+            }
+        }
+    }
+    for (const KeySpec& spec : specs) {
+        if (spec.odd) continue;
+        size_t found = 0;
+        for (const Line& shown : without) found += shown == line(spec) ? 1 : 0;
+        if (found != 1) throw std::runtime_error("an ordinary key's line is not listed once");
+    }
+    return expected;
+}
+
+}  // namespace regtest

@@ -1,0 +1,71 @@
+// The key scan on real scan roots of the prefix that hold keys with odd names and values:
+// a NUL inside a name (made through the native API, as hiding tools make them), a CR or LF
+// inside a name, CR LF inside a default value. Each gives one line, in the registry's order,
+// with the name and value as read; every other line stays as it was without them.
+//
+// It writes below the lister's scan roots, so it takes their lock (see CMakeLists.txt).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lister/scan_root.h"
+#include "odd_keys.h"
+#include "registry_fixture.h"
+#include "vcl/classes.h"
+#include "vcl/win32/registry.h"
+
+namespace {
+
+std::string Ansi(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), needed, nullptr, nullptr);
+    return out;
+}
+
+// The line as the scan forms it: every character of the name and the value as read.
+std::string RawLine(const regtest::KeySpec& spec) {
+    return "RFCRND " + Ansi(spec.name) + " " + Ansi(spec.value.value_or(L""));
+}
+
+std::vector<std::string> Scan(const std::string& root) {
+    vcl::TRegistry registry;
+    registry.SetRootKey(HKEY_CLASSES_ROOT);
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    ScanRoot(registry, names, root, lines);
+    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    return regtest::Items(lines);
+}
+
+TEST(OddKeyScan, EachOddKeyIsOneLineAndTheOtherLinesStay) {
+    for (const char* root : {"CLSID", "Interface"}) {
+        SCOPED_TRACE(root);
+        const std::string name = root;
+        regtest::OddKeys keys(std::wstring(name.begin(), name.end()));
+        const std::vector<std::string> without = Scan(root);
+        // Real registrations of the prefix around the test's own keys.
+        ASSERT_GT(without.size(), 100u);
+
+        keys.MakeOddKeys();
+        const std::vector<std::string> with = Scan(root);
+        const std::vector<std::string> expected = regtest::WithOddKeyLines(
+            without, {0}, [](const regtest::KeySpec& spec) { return RawLine(spec); });
+        ASSERT_EQ(with.size(), expected.size());
+        for (size_t i = 0; i < with.size(); ++i) {
+            ASSERT_EQ(with[i], expected[i]) << "line " << i + 1;
+        }
+
+        // Gone again, the listing is as before.
+        keys.RemoveOddKeys();
+        EXPECT_EQ(Scan(root), without);
+    }
+}
+
+}  // namespace
