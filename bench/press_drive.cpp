@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
-#include "bench/annotator_lines.h"
+#include "tests/texts/annotator_lines.h"
 #include "vcl/classes.h"
 
 namespace {
@@ -203,11 +203,11 @@ int wmain(int argc, wchar_t** argv) {
 
     std::vector<std::u16string> lines;
     if (kind == L"lines") {
-        lines = bench::MakeBoxLines(static_cast<int>(size));
+        lines = texts::MakeBoxLines(static_cast<int>(size));
     } else if (kind == L"mixed") {
-        lines = bench::MakeMixedLines(size);
+        lines = texts::MakeMixedLines(size);
     } else if (kind == L"longline") {
-        lines.push_back(bench::MakeLongLine(size));
+        lines.push_back(texts::MakeLongLine(size));
     } else {
         Fail("unknown kind of text");
     }

@@ -1,4 +1,4 @@
-// The texts that the annotator benchmarks and the huge-text tests work on: lines as a user
+// The texts that the huge-text tests and the annotator benchmarks work on: lines as a user
 // would paste them, most with a GUID before a colon, some with other text before one, some
 // without any; a mix of line lengths with characters outside the BMP; one very long line.
 // Deterministic, so that every run and every level see the same text.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace texts {
 
 namespace detail {
 
@@ -110,4 +110,4 @@ inline bool LooksTagged(const std::u16string& line) {
     return brace == 6 || brace == 7;
 }
 
-}  // namespace bench
+}  // namespace texts
