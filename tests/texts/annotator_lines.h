@@ -56,6 +56,25 @@ inline std::vector<std::u16string> MakeBoxLines(int count) {
     return lines;
 }
 
+// Lines of which only one in every thousand holds a GUID (and tags); the others have text
+// before a colon that is no GUID, or no colon at all.
+inline std::vector<std::u16string> MakeSparseLines(int count) {
+    detail::Random random;
+    std::vector<std::u16string> lines;
+    lines.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::u16string number = detail::Number(i);
+        if (i % 1000 == 500) {
+            lines.push_back(detail::Guid(random, true) + u": Registered entry number " + number);
+        } else if (i % 2 == 0) {
+            lines.push_back(u"name " + number + u": a value that holds no GUID");
+        } else {
+            lines.push_back(u"Section " + number + u" without any mark in it");
+        }
+    }
+    return lines;
+}
+
 // Lines of very different lengths, from empty to some thousands of characters, until
 // about totalChars characters: GUID lines whose trailing text holds non-BMP characters
 // (surrogate pairs), CJK and accented letters, tabs, plain text.
