@@ -137,6 +137,7 @@ int main() {
     const HWND box = Form->Memo1->Handle();
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    for (int i = 1; i < argc; ++i) Measure(box, static_cast<int>(std::wcstol(argv[i], nullptr, 10)));
+    for (int i = 1; i < argc; ++i)
+        Measure(box, static_cast<int>(std::wcstol(argv[i], nullptr, 10)));
     return 0;
 }

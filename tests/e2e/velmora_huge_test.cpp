@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
-#include "tests/texts/annotator_lines.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tests/texts/annotator_lines.h"
 #include "vcl/classes.h"
 
 namespace e2e {

@@ -1,13 +1,14 @@
 // A press writes back only the lines it changed, and the box must end up exactly as a
 // rewrite of the whole text would leave it: the real velmora, a text of some thousand
-// lines whose changed lines lie at the start, the end, scattered or everywhere, compared
+// lines whose changed lines lie at the start, the end, scattered (few runs, replaced one
+// by one, and many, written whole) or everywhere, compared
 // whole with the annotation pass run here on the same lines; the caret after the line last
 // replaced; a press that changes nothing writes nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "annotator/annotation_pass.h"
@@ -18,7 +19,8 @@
 namespace e2e {
 namespace {
 
-constexpr int kLines = 2000;
+// Enough that a few scattered runs are replaced, and many make one whole write.
+constexpr int kLines = 5000;
 
 // Line i of a text: a GUID line where the case wants a change, else a line the pass leaves
 // alone, now and then holding a lone CR or LF, which must come back as it was.
@@ -26,12 +28,12 @@ std::u16string SourceLine(int i, bool guid) {
     const std::string n = std::to_string(i);
     const std::u16string number(n.begin(), n.end());
     if (guid) {
-        return u"  {3f2a8c41-7d0e-4b6a-9c12-" + std::u16string(12 - number.size(), u'0') +
-               number + u"}\t: entry " + number + u" ";
+        return u"  {3f2a8c41-7d0e-4b6a-9c12-" + std::u16string(12 - number.size(), u'0') + number +
+               u"}\t: entry " + number + u" ";
     }
     if (i % 7 == 3) return u"plain " + number + u" with a lone\rCR";
     if (i % 11 == 4) return u"name " + number + u": a lone\nLF, no GUID";
-    return u"plain line " + number;
+    return u"plain line " + number + u" of the text, which the press leaves as it is";
 }
 
 struct Text {
@@ -90,7 +92,8 @@ TEST(Velmora, PressWritesBackExactlyWhatARewriteWouldGive) {
         {"only the last line", [](int i) { return i == kLines - 1; }, true},
         {"10 lines at the end", [](int i) { return i >= kLines - 10; }, true},
         {"every 100th line", [](int i) { return i % 100 == 50; }, false},
-        {"runs of three every 100th line", [](int i) { return i % 100 < 3 && i > 0; }, true},
+        {"every 1000th line", [](int i) { return i % 1000 == 500; }, true},
+        {"runs of three every 1000th line", [](int i) { return i % 1000 < 3 && i > 0; }, false},
         {"every line", [](int) { return true; }, true},
         {"every line but the first", [](int i) { return i > 0; }, false},
     };

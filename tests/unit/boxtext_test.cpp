@@ -36,8 +36,7 @@ TEST(BoxText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
         {"nothing changed", u"a\r\nb\nc\r\n", [](Lines&) {}, u"a\r\nb\nc\r\n", 0},
         {"a NUL in a replaced line", u"a\r\nb\r\nc\r\n",
          [](Lines& l) { l.Put(1, std::u16string(u"B\0x", 3)); }, u"a\r\nB\u2400x\r\nc\r\n", 1},
-        {"CR, LF and CR LF in a replaced line; lone ones elsewhere stay",
-         u"x\ry\r\nz\nw\r\nlast\r",
+        {"CR, LF and CR LF in a replaced line; lone ones elsewhere stay", u"x\ry\r\nz\nw\r\nlast\r",
          [](Lines& l) { l.Put(0, u"p\rq\nr\r\ns"); },
          u"p\u240Dq\u240Ar\u240D\u240As\r\nz\nw\r\nlast\r", 1},
         {"the first and the last line, without a final break", u"0\r\n1\r\n2\r\n3",
@@ -59,8 +58,8 @@ TEST(BoxText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
              l.Add(u"c");
          },
          u"a\r\nb\u240A\r\nc\r\n", 1},
-        {"added after a last line without a break", u"a\r\nb",
-         [](Lines& l) { l.Add(u"c"); }, u"a\r\nb\r\nc\r\n", 1},
+        {"added after a last line without a break", u"a\r\nb", [](Lines& l) { l.Add(u"c"); },
+         u"a\r\nb\r\nc\r\n", 1},
         {"the last line replaced and lines added: one run", u"a\r\nb",
          [](Lines& l) {
              l.Put(1, u"B");
@@ -114,8 +113,7 @@ TEST(BoxText, WholeWriteOnlyWhereReplacingTheRunsCostsMore) {
         {"a few lines in a small box", 2, 40, 100, 4000, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(vcl::WriteWhole(c.runs, c.runChars, c.boxLines, c.totalChars), c.whole)
-            << c.what;
+        EXPECT_EQ(vcl::WriteWhole(c.runs, c.runChars, c.boxLines, c.totalChars), c.whole) << c.what;
     }
 }
 

@@ -119,8 +119,7 @@ void TMemoLines<CharT>::WriteBack(TextLines<char16_t> lines) {
         runs = lines.ChangedRuns();
         size_t runChars = 0;
         for (const auto& run : runs) runChars += lines.RunSize(run);
-        whole = WriteWhole(runs.size(), runChars, static_cast<size_t>(lines.Count()),
-                           lines.Size());
+        whole = WriteWhole(runs.size(), runChars, static_cast<size_t>(lines.Count()), lines.Size());
     }
     if (whole) {
         // Joined in one pass straight into the text the control gets; the lines are no
