@@ -260,7 +260,9 @@ TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
         EXPECT_EQ(watch.setTexts, c.setTexts);
         EXPECT_TRUE(TextOf(box) == (c.fails ? before : changed));
         // The line last replaced was line 3.
-        if (!c.fails) EXPECT_EQ(Caret(box), static_cast<DWORD>(changed.find(u"THREE") + 5));
+        if (!c.fails) {
+            EXPECT_EQ(Caret(box), static_cast<DWORD>(changed.find(u"THREE") + 5));
+        }
         EXPECT_EQ(SendMessageW(box, EM_CANUNDO, 0, 0), 0);
     }
 
@@ -321,7 +323,9 @@ TEST_F(MemoTest, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
         }
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
         spy = nullptr;
-        if (c.fault == F::kRefuse) EXPECT_EQ(TextOf(box), u"before\r\n");
+        if (c.fault == F::kRefuse) {
+            EXPECT_EQ(TextOf(box), u"before\r\n");
+        }
     }
 }
 
