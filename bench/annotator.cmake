@@ -23,3 +23,15 @@ if(WIN32)
     INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_BINARY_DIR}/annotator/app/resources"
     OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_BINARY_DIR}/annotator/app/resources/velmora.manifest")
 endif()
+
+if(WIN32)
+  # The cost of the memo's two ways of writing back, in velmora's themed box: run by hand
+  # (bench/write_cost.exe LINES...) when the memo's choice between them is to be set again.
+  add_executable(write_cost
+    ${CMAKE_CURRENT_LIST_DIR}/write_cost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
+  target_link_libraries(write_cost PRIVATE annotator_pass vcl_win32)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
+    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_BINARY_DIR}/annotator/app/resources"
+    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_BINARY_DIR}/annotator/app/resources/velmora.manifest")
+endif()

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
-#include "bench/annotator_lines.h"
+#include "tests/texts/annotator_lines.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Figures {
 };
 
 Figures Measure(int count, int repeats) {
-    const std::vector<std::u16string> source = bench::MakeBoxLines(count);
+    const std::vector<std::u16string> source = texts::MakeBoxLines(count);
     Figures best{1e300, 1e300};
     for (int r = 0; r < repeats; ++r) {
         vcl::TStringList<char16_t> lines;
@@ -41,10 +41,10 @@ Figures Measure(int count, int repeats) {
         best.pass = std::min(best.pass, Millis(Clock::now() - start));
 
         int tagged = 0;
-        for (int i = 0; i < lines.Count(); ++i) tagged += bench::LooksTagged(lines.Get(i)) ? 1 : 0;
-        if (tagged != bench::ExpectedReplacements(count)) {
+        for (int i = 0; i < lines.Count(); ++i) tagged += texts::LooksTagged(lines.Get(i)) ? 1 : 0;
+        if (tagged != texts::ExpectedReplacements(count)) {
             std::fprintf(stderr, "pass replaced %d of %d lines, expected %d\n", tagged, count,
-                         bench::ExpectedReplacements(count));
+                         texts::ExpectedReplacements(count));
             std::exit(1);
         }
     }

@@ -7,7 +7,8 @@
 // hands it over before the program starts, in a named shared memory block that the floor
 // copies at start-up, so that the press itself only reads and writes the box. The text
 // written matters: the control's cost per line depends on what the line holds (tabs, for
-// one). Without that block the floor writes back what it read.
+// one). A second block holds the result of a second press, for a driver that presses
+// twice. Without a block for a press the floor writes back what it read.
 #include <windows.h>
 
 #include <cwchar>
@@ -19,9 +20,9 @@
 
 namespace {
 
-// The text the press is to write, as the driver left it: NUL-terminated UTF-16.
-std::wstring LoadResult() {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, L"Local\\AnnotatorFloorResult");
+// The text a press is to write, as the driver left it: NUL-terminated UTF-16.
+std::wstring LoadResult(const wchar_t* name) {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
     if (!mapping) return {};
     std::wstring result;
     if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
@@ -38,7 +39,10 @@ public:
     vcl::TButton* Button2 = nullptr;
     vcl::TEdit* Edit1 = nullptr;
 
-    FloorForm() : TForm("TForm2"), result_(LoadResult()) {
+    FloorForm()
+        : TForm("TForm2"),
+          results_{LoadResult(L"Local\\AnnotatorFloorResult"),
+                   LoadResult(L"Local\\AnnotatorFloorResult2")} {
         Field("Memo1", Memo1);
         Field("Button2", Button2);
         Field("Edit1", Edit1);
@@ -53,11 +57,13 @@ private:
         const auto got = static_cast<size_t>(
             SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
         text.resize(got);
-        if (!result_.empty()) text = std::move(result_);
+        if (presses_ < 2 && !results_[presses_].empty()) text = std::move(results_[presses_]);
+        ++presses_;
         SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
 
-    std::wstring result_;
+    std::wstring results_[2];
+    int presses_ = 0;
 };
 
 FloorForm* Floor = nullptr;

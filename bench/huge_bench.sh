@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # One run of every huge-text figure, both programs against their floors, in one fresh
 # Wine prefix with Wine's own fonts (as the test runner makes it):
-#   velmora: one press on 100,000, 400,000 and 1,000,000 pasted lines, against
+#   velmora: one press on 100,000, 200,000 and 1,000,000 pasted lines, against
 #            annotator_floor (velmora's window whose press is one WM_GETTEXT and one
-#            WM_SETTEXT of the press's result, handed to it beforehand);
+#            WM_SETTEXT of the press's result, handed to it beforehand); then 10 lines
+#            pasted at the end and a second press, against the floor's second press;
+#   sparse:  velmora on 1,000,000 lines of which one in 1,000 holds a GUID, against the
+#            floor;
 #   brakkon: the write of its list of 100,000 and 400,000 lines, against one WM_SETTEXT of
 #            the same text into the same box;
 #   then velmora on a 50 MB text of mixed lines with surrogate pairs (checked, timed).
 # Prints per size the program's time, the floor's, their ratio, the growth from the size
-# before (for program and floor) and both peak resident sizes. Every result is checked:
-# both boxes against the annotation pass run on the same lines.
+# before (for program and floor) and both peak resident sizes, and where there was one,
+# the same for the second press. Every result is checked: both boxes against the
+# annotation pass run on the same lines.
 #
-#   bench/huge_bench.sh [BUILD_DIR]        default build/windows (built first)
+#   bench/huge_bench.sh [BUILD_DIR [PARTS]]   default build/windows (built first) and
+#                                             PARTS "velmora sparse brakkon mixed"
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-$root/build/windows}
+parts=" ${2:-velmora sparse brakkon mixed} "
+part() { [[ $parts == *" $1 "* ]]; }
 runner=$root/scripts/wine-run.sh
 
 [ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset windows -B "$build" >/dev/null)
@@ -42,21 +49,32 @@ run() {  # run LABEL SIZE COMMAND...: records the figures; a wrong result fails 
 }
 
 # Program and floor take turns at each size, so that a slow spell of the machine hits both.
-for n in 100000 400000 1000000; do
-  run velmora $n "$drive" "$velmora" lines $n
-  run velmora-floor $n "$drive" "$floor" lines $n
-done
-for n in 100000 400000; do
-  run brakkon $n "$lister" program $n
-  run brakkon-floor $n "$lister" floor $n
-done
-run velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000
-run velmora-50MB-floor 25000000 "$drive" "$floor" mixed 25000000
-run velmora-longline 1000000 "$drive" "$velmora" longline 1000000
-run velmora-longline-floor 1000000 "$drive" "$floor" longline 1000000
+if part velmora; then
+  for n in 100000 200000 1000000; do
+    run velmora $n "$drive" "$velmora" lines $n again
+    run velmora-floor $n "$drive" "$floor" lines $n again
+  done
+fi
+if part sparse; then
+  run velmora-sparse 1000000 "$drive" "$velmora" sparse 1000000
+  run velmora-sparse-floor 1000000 "$drive" "$floor" sparse 1000000
+fi
+if part brakkon; then
+  for n in 100000 400000; do
+    run brakkon $n "$lister" program $n
+    run brakkon-floor $n "$lister" floor $n
+  done
+fi
+if part mixed; then
+  run velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000
+  run velmora-50MB-floor 25000000 "$drive" "$floor" mixed 25000000
+  run velmora-longline 1000000 "$drive" "$velmora" longline 1000000
+  run velmora-longline-floor 1000000 "$drive" "$floor" longline 1000000
+fi
 
 # Per program: size, characters, program and floor time, ratio, growth of each from the
-# size before against the growth of the size, peak resident sizes and their ratio.
+# size before against the growth of the size, peak resident sizes and their ratio; then,
+# for runs with a second press, its times and peaks against the floor's second press.
 awk '
   function get(line, key,   n, f, i) { n = split(line, f, " "); for (i = 1; i < n; i++) if (f[i] == key) return f[i + 1]; return "" }
   { key = ($1 ~ /-floor$/) ? substr($1, 1, length($1) - 6) : $1; side = ($1 ~ /-floor$/) ? "f" : "p"
@@ -76,5 +94,11 @@ awk '
       }
       printf "%-17s %9d %10d %9.2f %9.2f %6.2f %11s %11s %9.1f %9.1f %5.2f\n", name, n, c, tp, tf, tp / tf, gp, gf, mp, mf, mp / mf
       prev[name] = 1; prevp[name] = tp; prevf[name] = tf; prevn[name] = n
+      if (get(p, "again_s") != "") again[++againCount] = sprintf("%-17s %9d %9.2f %9.2f %6.2f %9.1f %9.1f %5.2f", name, n, get(p, "again_s"), get(f, "again_s"), get(p, "again_s") / get(f, "again_s"), get(p, "again_peak_mib"), get(f, "again_peak_mib"), get(p, "again_peak_mib") / get(f, "again_peak_mib"))
+    }
+    if (againCount > 0) {
+      printf "\nsecond press, after 10 lines pasted at the end\n"
+      printf "%-17s %9s %9s %9s %6s %9s %9s %5s\n", "program", "lines", "prog s", "floor s", "p/f", "peak p", "peak f", "p/f"
+      for (k = 1; k <= againCount; k++) print again[k]
     }
   }' "$results"

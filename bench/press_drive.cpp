@@ -4,17 +4,21 @@
 // returned, then read the box back and check it. The program is velmora.exe or its floor,
 // annotator_floor.exe; both keep velmora's window, so one driver serves both.
 //
-//   press_drive.exe PROGRAM.exe lines|mixed|longline SIZE
+//   press_drive.exe PROGRAM.exe lines|mixed|longline|sparse SIZE [again]
 //
 // lines: SIZE lines of the usual kind; mixed: about SIZE characters of lines of mixed
-// length with surrogate pairs; longline: one line of SIZE characters. Afterwards the box
-// must hold the annotation pass's result on the same lines, computed here. The floor is
-// handed that result before it starts, in a named shared memory block, and writes it.
+// length with surrogate pairs; longline: one line of SIZE characters; sparse: SIZE lines,
+// one in a thousand with a GUID. Afterwards the box must hold the annotation pass's result
+// on the same lines, computed here. The floor is handed that result before it starts, in
+// a named shared memory block, and writes it. With "again", 10 more lines are then pasted
+// at the end and the button pressed a second time, as a user works in steps; the floor
+// gets that press's result in a second block.
 //
 // Prints one line of figures: lines, characters, seconds of the paste and of the press,
 // and the program's peak resident size during the press (its peak is reset after the
 // paste through Linux's /proc, which Wine maps as Z:\proc), and the resident size at its
-// start. Exits non-zero when the box does not hold what it should.
+// start; with "again" also the seconds and peak of the second press. Exits non-zero when
+// the box does not hold what it should.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -30,7 +34,7 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
-#include "bench/annotator_lines.h"
+#include "tests/texts/annotator_lines.h"
 #include "vcl/classes.h"
 
 namespace {
@@ -90,7 +94,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(result);
 }
 
-void Paste(HWND memo, const std::u16string& text) {
+void PutOnClipboard(const std::u16string& text) {
     const size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory) Fail("no memory for the clipboard");
@@ -100,12 +104,37 @@ void Paste(HWND memo, const std::u16string& text) {
     EmptyClipboard();
     if (!SetClipboardData(CF_UNICODETEXT, memory)) Fail("cannot set the clipboard");
     CloseClipboard();
-    Send(memo, EM_SETSEL, 0, -1);
-    Send(memo, WM_PASTE);
+}
+
+void EmptyTheClipboard() {
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
     }
+}
+
+void Paste(HWND memo, const std::u16string& text) {
+    PutOnClipboard(text);
+    Send(memo, EM_SETSEL, 0, -1);
+    Send(memo, WM_PASTE);
+    EmptyTheClipboard();
+}
+
+// Hands a result to the floor in a named shared memory block; the handle keeps it alive.
+HANDLE ShareResult(const std::u16string& result, const wchar_t* name) {
+    const size_t bytes = (result.size() + 1) * sizeof(char16_t);
+    HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                           static_cast<DWORD>(static_cast<unsigned long long>(bytes) >> 32),
+                           static_cast<DWORD>(bytes), name);
+    if (!mapping) Fail("cannot share the result");
+    if (void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0)) {
+        std::memcpy(view, result.c_str(), bytes);
+        UnmapViewOfFile(view);
+    } else {
+        Fail("cannot share the result");
+    }
+    return mapping;
 }
 
 std::u16string ReadBox(HWND memo) {
@@ -115,6 +144,15 @@ std::u16string ReadBox(HWND memo) {
         Send(memo, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
     text.resize(got);
     return text;
+}
+
+// Pastes at the end of the box's text, as a user adds lines below the ones there.
+void PasteAtEnd(HWND memo, const std::u16string& text) {
+    const auto length = static_cast<WPARAM>(static_cast<DWORD>(Send(memo, WM_GETTEXTLENGTH)));
+    Send(memo, EM_SETSEL, length, static_cast<LPARAM>(length));
+    PutOnClipboard(text);
+    Send(memo, WM_PASTE);
+    EmptyTheClipboard();
 }
 
 std::u16string Join(const std::vector<std::u16string>& lines) {
@@ -191,11 +229,35 @@ private:
     std::wstring dir_;
 };
 
+// The annotation pass's result on lines, joined as the box holds them.
+std::u16string Annotated(const std::vector<std::u16string>& lines) {
+    vcl::TStringList<char16_t> list;
+    for (const auto& line : lines) list.Add(line);
+    annotator::AnnotateLines(list, u"1");
+    std::vector<std::u16string> result;
+    result.reserve(lines.size());
+    for (int i = 0; i < list.Count(); ++i) result.push_back(list.Get(i));
+    return Join(result);
+}
+
+// Where the box differs from what it should hold.
+int Wrong(const std::u16string& shown, const std::u16string& expected, const char* press) {
+    size_t at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
+    std::fprintf(stderr,
+                 "after the %s press the box differs from the expected text at %zu (%zu vs %zu "
+                 "chars)\n",
+                 press, at, shown.size(), expected.size());
+    return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: press_drive PROGRAM.exe lines|mixed|longline SIZE\n");
+    const bool again = argc == 5 && std::wstring(argv[4]) == L"again";
+    if (argc != 4 && !again) {
+        std::fprintf(stderr,
+                     "usage: press_drive PROGRAM.exe lines|mixed|longline|sparse SIZE [again]\n");
         return 2;
     }
     const std::wstring exe = argv[1];
@@ -204,40 +266,33 @@ int wmain(int argc, wchar_t** argv) {
 
     std::vector<std::u16string> lines;
     if (kind == L"lines") {
-        lines = bench::MakeBoxLines(static_cast<int>(size));
+        lines = texts::MakeBoxLines(static_cast<int>(size));
     } else if (kind == L"mixed") {
-        lines = bench::MakeMixedLines(size);
+        lines = texts::MakeMixedLines(size);
     } else if (kind == L"longline") {
-        lines.push_back(bench::MakeLongLine(size));
+        lines.push_back(texts::MakeLongLine(size));
+    } else if (kind == L"sparse") {
+        lines = texts::MakeSparseLines(static_cast<int>(size));
     } else {
         Fail("unknown kind of text");
     }
+    // The 10 lines a second press finds at the end.
+    const std::vector<std::u16string> more = texts::MakeBoxLines(10);
     std::u16string expected;
+    std::u16string expectedAgain;
     {
         const std::u16string input = Join(lines);
-        {
-            vcl::TStringList<char16_t> list;
-            for (auto& line : lines) list.Add(line);
-            annotator::AnnotateLines(list, u"1");
-            lines.clear();
-            for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
-            expected = Join(lines);
+        expected = Annotated(lines);
+        if (again) {
+            lines.insert(lines.end(), more.begin(), more.end());
+            expectedAgain = Annotated(lines);
         }
         lines = std::vector<std::u16string>();
 
-        // The floor's copy of the result; velmora does not look for it.
-        const size_t bytes = (expected.size() + 1) * sizeof(char16_t);
-        HANDLE result =
-            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                               static_cast<DWORD>(static_cast<unsigned long long>(bytes) >> 32),
-                               static_cast<DWORD>(bytes), L"Local\\AnnotatorFloorResult");
-        if (!result) Fail("cannot share the result");
-        if (void* view = MapViewOfFile(result, FILE_MAP_WRITE, 0, 0, 0)) {
-            std::memcpy(view, expected.c_str(), bytes);
-            UnmapViewOfFile(view);
-        } else {
-            Fail("cannot share the result");
-        }
+        // The floor's copies of the results; velmora does not look for them.
+        HANDLE result = ShareResult(expected, L"Local\\AnnotatorFloorResult");
+        HANDLE resultAgain =
+            again ? ShareResult(expectedAgain, L"Local\\AnnotatorFloorResult2") : nullptr;
 
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -254,8 +309,9 @@ int wmain(int argc, wchar_t** argv) {
             if (!find.found) Sleep(50);
         }
         if (!find.found) Fail("the program's window did not appear");
-        // The floor has copied the result before it made its window.
+        // The floor has copied the results before it made its window.
         CloseHandle(result);
+        if (resultAgain) CloseHandle(resultAgain);
         Controls c;
         c.form = find.found;
         EnumChildWindows(find.found, MatchControl, reinterpret_cast<LPARAM>(&c));
@@ -281,7 +337,20 @@ int wmain(int argc, wchar_t** argv) {
         }
 
         const std::u16string shown = ReadBox(c.memo);
-        const bool ok = shown == expected;
+        if (shown != expected) return Wrong(shown, expected, "first");
+
+        double pressAgain = 0;
+        double peakAgainMiB = -1;
+        if (again) {
+            PasteAtEnd(c.memo, Join(more));
+            if (unix.Found()) unix.ResetPeak();
+            start = Clock::now();
+            Send(c.button, BM_CLICK);
+            pressAgain = Seconds(Clock::now() - start);
+            peakAgainMiB = unix.Found() ? unix.StatusMiB("VmHWM") : -1;
+            const std::u16string shownAgain = ReadBox(c.memo);
+            if (shownAgain != expectedAgain) return Wrong(shownAgain, expectedAgain, "second");
+        }
         PostMessageW(c.form, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(info.hProcess, 120000) != WAIT_OBJECT_0) {
             TerminateProcess(info.hProcess, 1);
@@ -289,20 +358,13 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
 
-        std::printf(
-            "lines %zu chars %zu paste_s %.2f press_s %.2f peak_mib %.1f start_mib %.1f %s\n",
-            kind == L"longline"
-                ? size_t{1}
-                : static_cast<size_t>(std::count(input.begin(), input.end(), u'\n')),
-            chars, paste, press, peakMiB, startMiB, ok ? "ok" : "WRONG");
-        if (!ok) {
-            size_t at = 0;
-            while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
-            std::fprintf(stderr,
-                         "the box differs from the expected text at %zu (%zu vs %zu chars)\n", at,
-                         shown.size(), expected.size());
-            return 1;
-        }
+        std::printf("lines %zu chars %zu paste_s %.2f press_s %.2f peak_mib %.1f start_mib %.1f",
+                    kind == L"longline"
+                        ? size_t{1}
+                        : static_cast<size_t>(std::count(input.begin(), input.end(), u'\n')),
+                    chars, paste, press, peakMiB, startMiB);
+        if (again) std::printf(" again_s %.2f again_peak_mib %.1f", pressAgain, peakAgainMiB);
+        std::printf(" ok\n");
     }
     return 0;
 }

@@ -24,9 +24,10 @@ public:
     virtual int Count() const = 0;
     // Line index, without its line break. An index outside 0..Count()-1 throws.
     virtual StringType Get(int index) const = 0;
-    virtual void Put(int index, const StringType& text) = 0;
+    // Both take the line by value, so that a caller's temporary moves in without a copy.
+    virtual void Put(int index, StringType text) = 0;
     // Appends a line and returns its index.
-    virtual int Add(const StringType& text) = 0;
+    virtual int Add(StringType text) = 0;
     virtual void Clear() = 0;
 
     StringType operator[](int index) const { return Get(index); }
@@ -68,12 +69,12 @@ public:
         this->CheckIndex(index);
         return items_[static_cast<size_t>(index)];
     }
-    void Put(int index, const StringType& text) override {
+    void Put(int index, StringType text) override {
         this->CheckIndex(index);
-        items_[static_cast<size_t>(index)] = text;
+        items_[static_cast<size_t>(index)] = std::move(text);
     }
-    int Add(const StringType& text) override {
-        items_.push_back(text);
+    int Add(StringType text) override {
+        items_.push_back(std::move(text));
         return Count() - 1;
     }
     void Clear() override { items_.clear(); }

@@ -36,9 +36,6 @@ constexpr int HexDigitValue(CharT c) {
     return -1;
 }
 
-inline std::u16string ToUnicode(std::string_view text) { return AnsiToUnicode(text); }
-inline std::u16string ToUnicode(std::u16string_view text) { return std::u16string(text); }
-
 template <class CharT>
 String<CharT> Widen(std::string_view ascii) {
     return String<CharT>(ascii.begin(), ascii.end());
@@ -103,7 +100,7 @@ bool TryStrToInt(std::basic_string_view<CharT> text, std::int32_t& value) {
 template <class CharT>
 EConvertError InvalidIntegerError(std::basic_string_view<CharT> text) {
     std::u16string message = u"'";
-    message += detail::ToUnicode(text);
+    message += ToUtf16(text);
     message += u"' is not a valid integer value";
     return EConvertError(std::move(message));
 }

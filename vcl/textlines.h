@@ -33,63 +33,59 @@ public:
         while (start < all.size()) {
             const size_t brk = FindBreak(all, start);
             if (brk == View::npos) {
-                lines_.push_back({start, all.size() - start, false});
+                lines_.push_back({start, all.size() - start, kRead});
                 lastHasBreak_ = false;
-                return;
+                break;
             }
-            lines_.push_back({start, brk - start, false});
+            lines_.push_back({start, brk - start, kRead});
             start = brk + 2;
         }
-        lastHasBreak_ = true;
+        readCount_ = Count();
+        readLastHasBreak_ = lastHasBreak_;
     }
 
     int Count() const { return static_cast<int>(lines_.size()); }
     View Line(int index) const {
         const Span& span = lines_[static_cast<size_t>(index)];
-        return span.owned ? View(owned_[span.start]) : View(text_).substr(span.start, span.size);
+        return span.owned != kRead ? View(owned_[span.owned])
+                                   : View(text_).substr(span.start, span.size);
     }
     StringType Get(int index) const { return StringType(Line(index)); }
     // Both keep the lines as they were when they throw (no memory for the new line).
     void Put(int index, StringType text) {
         Span& span = lines_[static_cast<size_t>(index)];
-        const size_t size = text.size();
-        if (span.owned) {
-            owned_[span.start] = std::move(text);
+        if (span.owned != kRead) {
+            owned_[span.owned] = std::move(text);
         } else {
             owned_.push_back(std::move(text));
-            span.start = owned_.size() - 1;
-            span.owned = true;
+            span.owned = owned_.size() - 1;
         }
-        span.size = size;
     }
     // The new line ends in a line break; a last line without one gets one first.
     void Add(StringType text) {
-        const size_t size = text.size();
         owned_.push_back(std::move(text));
         try {
-            lines_.push_back({owned_.size() - 1, size, true});
+            lines_.push_back({text_.size(), 0, owned_.size() - 1});
         } catch (...) {
             owned_.pop_back();
             throw;
         }
         lastHasBreak_ = true;
     }
-    void Clear() {
-        text_ = StringType();
-        lines_ = std::vector<Span>();
-        owned_ = std::vector<StringType>();
-        lastHasBreak_ = true;
-    }
+    void Clear() { *this = TextLines(); }
 
+    // Whether line index was replaced or added since the text was read.
+    bool Changed(int index) const { return lines_[static_cast<size_t>(index)].owned != kRead; }
     // Whether line index is followed by a line break in Text().
     bool BreakAfter(int index) const { return index + 1 < Count() || lastHasBreak_; }
     // The length of Text().
     size_t Size() const {
         size_t size = 0;
-        for (int i = 0; i < Count(); ++i) size += lines_[static_cast<size_t>(i)].size;
+        for (int i = 0; i < Count(); ++i) size += Line(i).size();
         return size + 2 * (lines_.size() - (lastHasBreak_ || lines_.empty() ? 0 : 1));
     }
 
+    // The lines joined, each with its line break.
     StringType Text() const {
         StringType text;
         text.reserve(Size());
@@ -103,8 +99,47 @@ public:
     // Offset in Text() just after the last character of line index, before its break.
     size_t EndOffset(int index) const {
         size_t offset = 0;
-        for (int i = 0; i <= index; ++i) offset += lines_[static_cast<size_t>(i)].size + 2;
+        for (int i = 0; i <= index; ++i) offset += Line(i).size() + 2;
         return offset - 2;
+    }
+
+    // The text as it was read (empty after Clear).
+    View ReadText() const { return text_; }
+
+    // A run of consecutive changed lines, first to last, and the characters [begin, end) of
+    // the text as read that they take the place of. Writing breakBefore ? CR LF : "", the
+    // lines joined by CR LF, breakAfter ? CR LF : "" over those characters turns the text
+    // as read into Text(): a run that reaches past the lines read ends with its own break,
+    // and one that starts there gives the last line read the break it lacked.
+    struct Run {
+        int first;
+        int last;
+        size_t begin;
+        size_t end;
+        bool breakBefore;
+        bool breakAfter;
+    };
+    // In the order of the lines. Only meaningful while Clear has not run since the read.
+    std::vector<Run> ChangedRuns() const {
+        std::vector<Run> runs;
+        for (int i = 0; i < Count(); ++i) {
+            if (!Changed(i)) continue;
+            int last = i;
+            while (last + 1 < Count() && Changed(last + 1)) ++last;
+            const Span& first = lines_[static_cast<size_t>(i)];
+            const Span& end = lines_[static_cast<size_t>(last)];
+            const bool pastRead = last >= readCount_;
+            runs.push_back({i, last, first.start, pastRead ? text_.size() : end.start + end.size,
+                            i == readCount_ && !readLastHasBreak_, pastRead});
+            i = last;
+        }
+        return runs;
+    }
+    // The length of a run's text, as the comment on Run gives it.
+    size_t RunSize(const Run& run) const {
+        size_t size = 2 * static_cast<size_t>(run.last - run.first);
+        for (int i = run.first; i <= run.last; ++i) size += Line(i).size();
+        return size + (run.breakBefore ? 2 : 0) + (run.breakAfter ? 2 : 0);
     }
 
     static View LineBreak() { return View(kBreakChars, 2); }
@@ -112,11 +147,14 @@ public:
 private:
     static constexpr CharT kBreakChars[] = {CharT('\r'), CharT('\n')};
 
-    // Where a line lies: in the text as read, or, once owned, in owned_[start].
+    static constexpr size_t kRead = static_cast<size_t>(-1);
+
+    // Where a line lay in the text as read (an added line: empty, at its end), and, once it
+    // is replaced or added, which of owned_ holds it now.
     struct Span {
         size_t start;
         size_t size;
-        bool owned;
+        size_t owned;
     };
 
     static size_t FindBreak(View text, size_t from) {
@@ -131,6 +169,9 @@ private:
     std::vector<Span> lines_;
     std::vector<StringType> owned_;
     bool lastHasBreak_ = true;
+    // How the text as read ended: its number of lines, and whether the last had a break.
+    int readCount_ = 0;
+    bool readLastHasBreak_ = true;
 };
 
 }  // namespace vcl

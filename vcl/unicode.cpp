@@ -65,6 +65,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
                           : (lead >> 3) == 0x1E ? 3
                                                 : -1;
         bool ok = extra >= 0 && text.size() - i > static_cast<size_t>(extra);
+        // Clears the lead byte's leading ones (extra + 1 of them); what stays is its payload
+        // and the 0 that ends the marker, which the pattern above has checked.
         char32_t cp = ok ? (lead & (0x7F >> extra)) : 0;
         for (int k = 1; ok && k <= extra; ++k) {
             const auto cont = static_cast<unsigned char>(text[i + k]);

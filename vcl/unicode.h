@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vcl {
 
@@ -18,6 +19,30 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // Windows-1252, the code page of a Western-European Windows.
 std::u16string AnsiToUnicode(std::string_view text);
 std::string UnicodeToAnsi(std::u16string_view text);
+
+// Text of either character width as UTF-16 and back: char is the ANSI code page, char16_t
+// is UTF-16 already.
+template <class CharT>
+std::u16string ToUtf16(std::basic_string_view<CharT> text) {
+    if constexpr (sizeof(CharT) == 1) {
+        return AnsiToUnicode(text);
+    } else {
+        return std::u16string(text);
+    }
+}
+// Takes the UTF-16 text over: for char16_t it is already the result.
+template <class CharT>
+std::basic_string<CharT> FromUtf16(std::u16string&& text) {
+    if constexpr (sizeof(CharT) == 1) {
+        return UnicodeToAnsi(text);
+    } else {
+        return std::move(text);
+    }
+}
+template <class CharT>
+std::basic_string<CharT> FromUtf16(std::u16string_view text) {
+    return FromUtf16<CharT>(std::u16string(text));
+}
 
 namespace detail {
 // The two above, with the pieces that the system converts at a time (its calls count in

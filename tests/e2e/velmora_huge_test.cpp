@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
-#include "bench/annotator_lines.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tests/texts/annotator_lines.h"
 #include "vcl/classes.h"
 
 namespace e2e {
@@ -90,16 +90,16 @@ void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {
 }
 
 TEST(VelmoraHuge, TwoHundredThousandLines) {
-    ExpectPressGivesNativeResult(bench::MakeBoxLines(200000));
+    ExpectPressGivesNativeResult(texts::MakeBoxLines(200000));
 }
 
 TEST(VelmoraHuge, OneLineOfAMillionCharacters) {
-    ExpectPressGivesNativeResult({bench::MakeLongLine(1000000)});
+    ExpectPressGivesNativeResult({texts::MakeLongLine(1000000)});
 }
 
 // About 10 MB of UTF-16: lines from empty to thousands of characters, with surrogate pairs.
 TEST(VelmoraHuge, MixedLinesWithSurrogatePairs) {
-    ExpectPressGivesNativeResult(bench::MakeMixedLines(5000000));
+    ExpectPressGivesNativeResult(texts::MakeMixedLines(5000000));
 }
 
 }  // namespace

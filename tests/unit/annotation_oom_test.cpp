@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "annotator/annotation_pass.h"
@@ -63,12 +64,12 @@ public:
         CheckIndex(index);
         return vcl::UnicodeString(lines_.Get(index));
     }
-    void Put(int index, const vcl::UnicodeString& text) override {
+    void Put(int index, vcl::UnicodeString text) override {
         CheckIndex(index);
-        lines_.Put(index, text);
+        lines_.Put(index, std::move(text));
     }
-    int Add(const vcl::UnicodeString& text) override {
-        lines_.Add(text);
+    int Add(vcl::UnicodeString text) override {
+        lines_.Add(std::move(text));
         return lines_.Count() - 1;
     }
     void Clear() override { lines_.Clear(); }

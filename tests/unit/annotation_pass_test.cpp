@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/exceptions.h"
@@ -31,15 +32,15 @@ public:
         reads.push_back(index);
         return box_.Get(index);
     }
-    void Put(int index, const UnicodeString& text) override {
+    void Put(int index, UnicodeString text) override {
         CheckRange(index);
         writes.push_back(index);
         if (!Updating()) ++writesOutsideUpdate;
-        box_.Put(index, text);
+        box_.Put(index, std::move(text));
     }
-    int Add(const UnicodeString& text) override {
+    int Add(UnicodeString text) override {
         ++structuralChanges;
-        box_.Add(text);
+        box_.Add(std::move(text));
         return box_.Count() - 1;
     }
     void Clear() override {

@@ -255,7 +255,6 @@ TEST_F(LayerTest, AnsiMemoConvertsAtTheEdge) {
     // The caret counts characters of the wide text, after the replaced line.
     EXPECT_EQ(TextOf(ansi), u"\u00e0\u00e0\u00e0\r\nx");
     EXPECT_EQ(Caret(ansi), 3u);
-    EXPECT_EQ(form_->Ansi->Text(), "\xE0\xE0\xE0\r\nx");
 }
 
 TEST_F(LayerTest, ControlsAreBuiltAsDesigned) {

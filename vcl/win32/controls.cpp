@@ -96,14 +96,5 @@ int SystemColourIndex(formdesc::Colour colour) {
     return COLOR_WINDOW;
 }
 
-void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset) {
-    // One message: if the control refuses the text, it keeps the text it had.
-    win32::SetText(edit, text);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caretOffset),
-                 static_cast<LPARAM>(caretOffset));
-    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
-    SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
-}
-
 }  // namespace detail
 }  // namespace vcl

@@ -120,10 +120,6 @@ protected:
 namespace detail {
 // The system colour (COLOR_*) of a designed colour.
 int SystemColourIndex(formdesc::Colour colour);
-// Writes lines into an edit control as one text with one WM_SETTEXT, puts the caret at
-// caretOffset (in characters of the wide text) and scrolls it into view, as changing the
-// text in place would, and forgets the undo history.
-void WriteEditText(HWND edit, const std::u16string& text, size_t caretOffset);
 }  // namespace detail
 
 // A memo whose lines are strings of CharT: char for text in the ANSI code page, char16_t
@@ -136,8 +132,6 @@ public:
 
     // Empties the box; inside an update, the lines being updated.
     void Clear() { lines_.Clear(); }
-
-    String<CharT> Text() const { return win32::FromWide<CharT>(win32::GetText(Handle())); }
 
 private:
     TMemoLines<CharT> lines_{*this};

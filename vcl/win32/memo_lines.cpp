@@ -1,34 +1,32 @@
 #include "vcl/win32/memo_lines.h"
 
 #include <utility>
+#include <vector>
 
+#include "vcl/boxtext.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
 namespace {
 
-// The control's text as lines of CharT. A wide text is taken over as it is; an ANSI one is
-// converted once and the wide copy dropped.
-template <class CharT>
-TextLines<CharT> ReadLines(HWND edit) {
-    std::u16string wide = win32::GetText(edit);
-    if constexpr (sizeof(CharT) == 1) {
-        std::string ansi = UnicodeToAnsi(wide);
-        wide = std::u16string();
-        return TextLines<char>(std::move(ansi));
-    } else {
-        return TextLines<char16_t>(std::move(wide));
-    }
+// Where the caret goes: after the line last replaced, or after the whole text.
+size_t CaretOffset(const TextLines<char16_t>& lines, int caretLine) {
+    return caretLine >= 0 ? lines.EndOffset(caretLine) : lines.Size();
 }
 
-template <class CharT>
-void AppendWide(std::u16string& out, std::basic_string_view<CharT> line) {
-    if constexpr (sizeof(CharT) == 1) {
-        out += AnsiToUnicode(line);
-    } else {
-        out += line;
+// Replaces the changed runs, the last first, so that each leaves the offsets of the ones
+// before it as they were read. False at the first replace the control did not take whole;
+// the runs after it in the text are written then, the others are still as read.
+bool ReplaceRuns(HWND edit, const TextLines<char16_t>& lines,
+                 const std::vector<TextLines<char16_t>::Run>& runs) {
+    size_t length = lines.ReadText().size();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const std::u16string text = RunText(lines, *run);
+        length = length - (run->end - run->begin) + text.size();
+        if (!win32::ReplaceEditText(edit, run->begin, run->end, text, length)) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -52,22 +50,30 @@ template <class CharT>
 typename TMemoLines<CharT>::StringType TMemoLines<CharT>::Get(int index) const {
     RequireUpdate();
     this->CheckIndex(index);
-    return buffer_.Get(index);
+    return FromUtf16<CharT>(buffer_.Line(index));
 }
 
 template <class CharT>
-void TMemoLines<CharT>::Put(int index, const StringType& text) {
+void TMemoLines<CharT>::Put(int index, StringType text) {
     RequireUpdate();
     this->CheckIndex(index);
-    buffer_.Put(index, text);
+    if constexpr (sizeof(CharT) == 1) {
+        buffer_.Put(index, ToUtf16<CharT>(text));
+    } else {
+        buffer_.Put(index, std::move(text));
+    }
     caretLine_ = index;
     dirty_ = true;
 }
 
 template <class CharT>
-int TMemoLines<CharT>::Add(const StringType& text) {
+int TMemoLines<CharT>::Add(StringType text) {
     RequireUpdate();
-    buffer_.Add(text);
+    if constexpr (sizeof(CharT) == 1) {
+        buffer_.Add(ToUtf16<CharT>(text));
+    } else {
+        buffer_.Add(std::move(text));
+    }
     caretLine_ = -1;
     dirty_ = true;
     return buffer_.Count() - 1;
@@ -79,21 +85,24 @@ void TMemoLines<CharT>::Clear() {
         buffer_.Clear();
         caretLine_ = -1;
         dirty_ = true;
+        cleared_ = true;
         return;
     }
-    detail::WriteEditText(memo_.Handle(), std::u16string(), 0);
+    win32::SetText(memo_.Handle(), std::u16string());
+    win32::PlaceEditCaret(memo_.Handle(), 0);
 }
 
 template <class CharT>
 void TMemoLines<CharT>::SetUpdateState(bool updating) {
     if (updating) {
-        buffer_ = ReadLines<CharT>(memo_.Handle());
+        buffer_ = TextLines<char16_t>(win32::GetText(memo_.Handle()));
         dirty_ = false;
+        cleared_ = false;
         caretLine_ = -1;
         return;
     }
-    TextLines<CharT> lines = std::move(buffer_);
-    buffer_ = TextLines<CharT>();
+    TextLines<char16_t> lines = std::move(buffer_);
+    buffer_ = TextLines<char16_t>();
     if (dirty_) {
         dirty_ = false;
         WriteBack(std::move(lines));
@@ -101,27 +110,36 @@ void TMemoLines<CharT>::SetUpdateState(bool updating) {
 }
 
 template <class CharT>
-void TMemoLines<CharT>::WriteBack(TextLines<CharT> lines) {
-    // Joined (and for ANSI lines converted) in one pass straight into the text the control
-    // gets. A code page never gives more UTF-16 units than it has bytes, so the size of the
-    // lines is room enough.
-    std::u16string wide;
-    wide.reserve(lines.Size());
-    size_t caret = 0;
-    bool caretSet = false;
-    const std::u16string_view lineBreak = u"\r\n";
-    for (int i = 0; i < lines.Count(); ++i) {
-        AppendWide<CharT>(wide, lines.Line(i));
-        if (i == caretLine_) {
-            caret = wide.size();
-            caretSet = true;
-        }
-        if (lines.BreakAfter(i)) wide += lineBreak;
+void TMemoLines<CharT>::WriteBack(TextLines<char16_t> lines) {
+    const HWND edit = memo_.Handle();
+    const size_t caret = CaretOffset(lines, caretLine_);
+    bool whole = cleared_ || lines.ReadText().empty();
+    std::vector<TextLines<char16_t>::Run> runs;
+    if (!whole) {
+        runs = lines.ChangedRuns();
+        size_t runChars = 0;
+        for (const auto& run : runs) runChars += lines.RunSize(run);
+        whole = WriteWhole(runs.size(), runChars, static_cast<size_t>(lines.Count()), lines.Size());
     }
-    if (!caretSet) caret = wide.size();
-    // The lines are no longer needed; the control's copy is the only other one.
-    lines = TextLines<CharT>();
-    detail::WriteEditText(memo_.Handle(), wide, caret);
+    if (whole) {
+        // Joined in one pass straight into the text the control gets; the lines are no
+        // longer needed then, and the control's copy is the only other one.
+        const std::u16string text = BoxText(lines);
+        lines = TextLines<char16_t>();
+        // One message: if the control refuses the text, it keeps the text it had.
+        win32::SetText(edit, text);
+    } else if (!ReplaceRuns(edit, lines, runs)) {
+        // A box with only some of the runs written would show a text that no press gave:
+        // write the whole expected text, or else put back the text as read.
+        if (!win32::TrySetText(edit, BoxText(lines))) {
+            const bool restored = win32::TrySetText(edit, std::u16string(lines.ReadText()));
+            throw Exception(restored ? u"The changed lines could not be written into the text "
+                                       u"box; it holds its text as before"
+                                     : u"The changed lines could not be written into the text "
+                                       u"box, nor its text put back");
+        }
+    }
+    win32::PlaceEditCaret(edit, caret);
 }
 
 template class TMemoLines<char>;

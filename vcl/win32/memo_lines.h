@@ -1,10 +1,13 @@
 // The lines of a memo, as its Lines property gives them. They are reachable only between
 // the outermost BeginUpdate and EndUpdate: BeginUpdate reads the control's text once,
 // every line operation then works on that copy in memory, and the outermost EndUpdate
-// writes the text back once, when something changed. Outside an update each Count, Get or
-// Put would have to re-read the whole control, which turns a plain loop over the lines
-// into a quadratic one, so they throw instead; only Clear, which needs no read, works
-// directly on the control.
+// writes back what changed. Outside an update each Count, Get or Put would have to re-read
+// the whole control, which turns a plain loop over the lines into a quadratic one, so they
+// throw instead; only Clear, which needs no read, works directly on the control.
+//
+// The copy is the control's own UTF-16 text, for either character width: ANSI lines are
+// converted one by one as they are read, replaced or added, so that text the caller never
+// touched comes back exactly, also where it lies outside the code page.
 #pragma once
 
 #include "vcl/classes.h"
@@ -23,8 +26,8 @@ public:
 
     int Count() const override;
     StringType Get(int index) const override;
-    void Put(int index, const StringType& text) override;
-    int Add(const StringType& text) override;
+    void Put(int index, StringType text) override;
+    int Add(StringType text) override;
     void Clear() override;
 
 protected:
@@ -32,13 +35,15 @@ protected:
 
 private:
     void RequireUpdate() const;
-    // Writes the buffered lines back with one WM_SETTEXT, the caret at the end of the line
-    // last replaced, or at the end of the text after an Add or Clear.
-    void WriteBack(TextLines<CharT> lines);
+    // Writes the changes back: only the changed runs of lines, or the whole text where that
+    // is cheaper; the caret at the end of the line last replaced, or at the end of the text
+    // after an Add or Clear.
+    void WriteBack(TextLines<char16_t> lines);
 
     const TCustomMemo& memo_;
-    TextLines<CharT> buffer_;
+    TextLines<char16_t> buffer_;
     bool dirty_ = false;
+    bool cleared_ = false;
     int caretLine_ = -1;
 };
 

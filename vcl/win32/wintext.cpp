@@ -1,5 +1,7 @@
 #include "vcl/win32/wintext.h"
 
+#include <cstdint>
+
 #include "vcl/exceptions.h"
 
 namespace vcl::win32 {
@@ -19,10 +21,39 @@ std::u16string GetText(HWND window) {
     return text;
 }
 
+bool HoldsLength(HWND window, size_t length) {
+    const LRESULT held = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    return static_cast<std::uint32_t>(held) == static_cast<std::uint32_t>(length);
+}
+
+bool TrySetText(HWND window, const std::u16string& text) {
+    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text))) &&
+           HoldsLength(window, text.size());
+}
+
 void SetText(HWND window, const std::u16string& text) {
     if (!SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text)))) {
         ThrowLastError(u"The text of a window could not be set");
     }
+    if (!HoldsLength(window, text.size())) {
+        const auto held = static_cast<std::uint32_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+        throw Exception(u"The text box took " + IntToStr<char16_t>(held) + u" of the " +
+                        IntToStr<char16_t>(static_cast<std::int64_t>(text.size())) +
+                        u" characters written to it");
+    }
+}
+
+bool ReplaceEditText(HWND edit, size_t begin, size_t end, const std::u16string& text,
+                     size_t lengthAfter) {
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(begin), static_cast<LPARAM>(end));
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(text)));
+    return HoldsLength(edit, lengthAfter);
+}
+
+void PlaceEditCaret(HWND edit, size_t offset) {
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(offset), static_cast<LPARAM>(offset));
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 std::string_view LoadResourceData(const std::u16string& name) {

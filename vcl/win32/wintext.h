@@ -1,15 +1,14 @@
 // Helpers at the edge between our strings and the wide Win32 API: window text read and
-// written whole, the ANSI/UTF-16 conversion for either character width, and resources.
+// written, whole or (in an edit control) in part, and resources.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "vcl/sysutils.h"
-#include "vcl/unicode.h"
 
 namespace vcl::win32 {
 
@@ -22,27 +21,21 @@ inline const wchar_t* Wide(const std::u16string& text) {
 
 // The whole text of a window, however long (WM_GETTEXTLENGTH, then WM_GETTEXT).
 std::u16string GetText(HWND window);
-// Sets the whole text with one WM_SETTEXT; throws when the window refuses it.
+// Whether the window's text is length characters long (WM_GETTEXTLENGTH). Only the low
+// 32 bits are compared: a 32-bit window's answer can reach a 64-bit caller sign-extended.
+bool HoldsLength(HWND window, size_t length);
+// Sets the whole text with one WM_SETTEXT. False when the window refuses it (it then keeps
+// the text it had) or holds another length afterwards; SetText throws instead.
+bool TrySetText(HWND window, const std::u16string& text);
 void SetText(HWND window, const std::u16string& text);
 
-template <class CharT>
-std::u16string ToWide(std::basic_string_view<CharT> text) {
-    if constexpr (sizeof(CharT) == 1) {
-        return AnsiToUnicode(text);
-    } else {
-        return std::u16string(text);
-    }
-}
-
-// Takes the wide text over: for UTF-16 lines it is already the result.
-template <class CharT>
-String<CharT> FromWide(std::u16string&& text) {
-    if constexpr (sizeof(CharT) == 1) {
-        return UnicodeToAnsi(text);
-    } else {
-        return std::move(text);
-    }
-}
+// In an edit control: replaces the characters [begin, end) by text, as a change that the
+// control's undo does not take back. False when the control refused it or does not hold
+// lengthAfter characters afterwards.
+bool ReplaceEditText(HWND edit, size_t begin, size_t end, const std::u16string& text,
+                     size_t lengthAfter);
+// In an edit control: the caret at offset, scrolled into view, the undo history forgotten.
+void PlaceEditCaret(HWND edit, size_t offset);
 
 // The bytes of an RCDATA resource of the program; it need not end in NUL. Throws when the
 // program carries no such resource.

@@ -1,4 +1,4 @@
-// The texts that the annotator benchmarks and the huge-text tests work on: lines as a user
+// The texts that the huge-text tests and the annotator benchmarks work on: lines as a user
 // would paste them, most with a GUID before a colon, some with other text before one, some
 // without any; a mix of line lengths with characters outside the BMP; one very long line.
 // Deterministic, so that every run and every level see the same text.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace texts {
 
 namespace detail {
 
@@ -51,6 +51,25 @@ inline std::vector<std::u16string> MakeBoxLines(int count) {
         } else {
             lines.push_back(u"  " + detail::Guid(random, i % 2 == 0) +
                             u"\t: Registered entry number " + number + u"  ");
+        }
+    }
+    return lines;
+}
+
+// Lines of which only one in every thousand holds a GUID (and tags); the others have text
+// before a colon that is no GUID, or no colon at all.
+inline std::vector<std::u16string> MakeSparseLines(int count) {
+    detail::Random random;
+    std::vector<std::u16string> lines;
+    lines.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::u16string number = detail::Number(i);
+        if (i % 1000 == 500) {
+            lines.push_back(detail::Guid(random, true) + u": Registered entry number " + number);
+        } else if (i % 2 == 0) {
+            lines.push_back(u"name " + number + u": a value that holds no GUID");
+        } else {
+            lines.push_back(u"Section " + number + u" without any mark in it");
         }
     }
     return lines;
@@ -110,4 +129,4 @@ inline bool LooksTagged(const std::u16string& line) {
     return brace == 6 || brace == 7;
 }
 
-}  // namespace bench
+}  // namespace texts

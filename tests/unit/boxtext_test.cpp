@@ -1,0 +1,126 @@
+// What a memo writes into its box: the whole text, or the changed runs written over the
+// text as read, which must give the same text, with stand-ins only on changed lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vcl/boxtext.h"
+#include "vcl/textlines.h"
+
+namespace {
+
+using Lines = vcl::TextLines<char16_t>;
+
+// The runs' texts written over the text as read, the last run first, as the memo does.
+std::u16string WrittenByRuns(const Lines& lines) {
+    std::u16string text(lines.ReadText());
+    const std::vector<Lines::Run> runs = lines.ChangedRuns();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const std::u16string replacement = vcl::RunText(lines, *run);
+        EXPECT_EQ(replacement.size(), lines.RunSize(*run));
+        text.replace(run->begin, run->end - run->begin, replacement);
+    }
+    return text;
+}
+
+TEST(BoxText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
+    const struct {
+        const char* what;
+        std::u16string read;
+        std::function<void(Lines&)> change;
+        std::u16string box;
+        size_t runs;
+    } cases[] = {
+        {"nothing changed", u"a\r\nb\nc\r\n", [](Lines&) {}, u"a\r\nb\nc\r\n", 0},
+        {"a NUL in a replaced line", u"a\r\nb\r\nc\r\n",
+         [](Lines& l) { l.Put(1, std::u16string(u"B\0x", 3)); }, u"a\r\nB\u2400x\r\nc\r\n", 1},
+        {"CR, LF and CR LF in a replaced line; lone ones elsewhere stay", u"x\ry\r\nz\nw\r\nlast\r",
+         [](Lines& l) { l.Put(0, u"p\rq\nr\r\ns"); },
+         u"p\u240Dq\u240Ar\u240D\u240As\r\nz\nw\r\nlast\r", 1},
+        {"the first and the last line, without a final break", u"0\r\n1\r\n2\r\n3",
+         [](Lines& l) {
+             l.Put(0, u"A");
+             l.Put(3, u"D");
+         },
+         u"A\r\n1\r\n2\r\nD", 2},
+        {"neighbours make one run", u"0\r\n1\r\n2\r\n3\r\n4\r\n",
+         [](Lines& l) {
+             l.Put(3, u"D");
+             l.Put(1, u"B");
+             l.Put(2, u"C");
+         },
+         u"0\r\nB\r\nC\r\nD\r\n4\r\n", 1},
+        {"added after a final break", u"a\r\n",
+         [](Lines& l) {
+             l.Add(u"b\n");
+             l.Add(u"c");
+         },
+         u"a\r\nb\u240A\r\nc\r\n", 1},
+        {"added after a last line without a break", u"a\r\nb", [](Lines& l) { l.Add(u"c"); },
+         u"a\r\nb\r\nc\r\n", 1},
+        {"the last line replaced and lines added: one run", u"a\r\nb",
+         [](Lines& l) {
+             l.Put(1, u"B");
+             l.Add(u"c");
+         },
+         u"a\r\nB\r\nc\r\n", 1},
+        {"an added line replaced", u"a\r\nb\r\n",
+         [](Lines& l) {
+             l.Add(u"c");
+             l.Put(2, u"C\r");
+         },
+         u"a\r\nb\r\nC\u240D\r\n", 1},
+        {"added to an empty text", u"",
+         [](Lines& l) {
+             l.Add(std::u16string(1, u'\0'));
+             l.Add(u"y");
+         },
+         u"\u2400\r\ny\r\n", 1},
+        {"replaced and added apart", u"a\r\nb\r\nc",
+         [](Lines& l) {
+             l.Put(0, u"A");
+             l.Add(u"d");
+         },
+         u"A\r\nb\r\nc\r\nd\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines{std::u16string_view(c.read)};
+        c.change(lines);
+        EXPECT_EQ(vcl::BoxText(lines), c.box);
+        EXPECT_EQ(vcl::BoxText(lines).size(), lines.Size());
+        EXPECT_EQ(lines.ChangedRuns().size(), c.runs);
+        EXPECT_EQ(WrittenByRuns(lines), c.box);
+    }
+}
+
+// The crossover measured in the themed box lies near 300 runs of a few lines, at any size
+// from 200,000 lines on; far fewer runs are replaced, far more make one whole write.
+TEST(BoxText, WholeWriteOnlyWhereReplacingTheRunsCostsMore) {
+    const struct {
+        const char* what;
+        size_t runs, runChars, boxLines, totalChars;
+        bool whole;
+    } cases[] = {
+        {"10 lines appended at 200,000", 3, 700, 200000, 14000000, false},
+        {"10 lines appended at 1,000,000", 3, 700, 1000000, 71000000, false},
+        {"100 scattered lines at 200,000", 100, 7000, 200000, 14000000, false},
+        {"1,000 scattered lines at 200,000", 1000, 70000, 200000, 14000000, true},
+        {"one in 1,000 lines at 1,000,000", 1000, 70000, 1000000, 55000000, true},
+        {"one long run of every line", 1, 14000000, 200000, 14000000, true},
+        {"a few lines in a small box", 2, 40, 100, 4000, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vcl::WriteWhole(c.runs, c.runChars, c.boxLines, c.totalChars), c.whole) << c.what;
+    }
+}
+
+TEST(BoxText, StandInsAreTheControlPictures) {
+    std::u16string shown;
+    vcl::AppendShown(shown, std::u16string(u"\0\r\n\t\u2400 \u00e9", 7));
+    EXPECT_EQ(shown, u"\u2400\u240D\u240A\t\u2400 \u00e9");
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// What a memo's write-back leaves in its EDIT control, for both character widths, on real
+// hidden windows: every added or replaced line stays one line of the box, with stand-ins
+// for NUL, CR and LF; text the caller never touched comes back exactly, also outside the
+// ANSI code page; only the changed runs are written, or the whole text once; and a write
+// the control refuses or cuts never leaves a box that no update gave.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/unicode.h"
+#include "vcl/win32/controls.h"
+#include "vcl/win32/forms.h"
+
+namespace {
+
+class TMemoForm : public vcl::TForm {
+public:
+    vcl::TMemo<char16_t>* Wide = nullptr;
+    vcl::TMemo<char>* Ansi = nullptr;
+
+    TMemoForm() : TForm("TMemoForm") {
+        Field("Wide", Wide);
+        Field("Ansi", Ansi);
+    }
+};
+
+// Both memos as the programs have them: velmora's editable one, brakkon's read-only one.
+const char* const kDescription = R"(
+Form: TMemoForm {
+  ClientWidth = 400
+  ClientHeight = 300
+  Wide: TMemo { Left = 8 Top = 8 Width = 380 Height = 140 WordWrap = false ScrollBars = Vertical }
+  Ansi: TMemo { Left = 8 Top = 150 Width = 380 Height = 140 ReadOnly = true WordWrap = false ScrollBars = Vertical }
+}
+)";
+
+std::u16string TextOf(HWND window) {
+    const auto length = static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::u16string text(length + 1, u'\0');
+    SendMessageW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return text;
+}
+
+void SetTextOf(HWND window, const std::u16string& text) {
+    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+DWORD Caret(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+    return end;
+}
+
+class MemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<TMemoForm>();
+        form_->CreateFromDescription(kDescription, nullptr);
+    }
+
+    std::unique_ptr<TMemoForm> form_;
+};
+
+// Lines a program may write, given in the ANSI code page (1252 in the test prefix), and
+// what the box shows for each.
+struct OddLine {
+    const char* what;
+    std::string ansi;
+    std::u16string shown;
+};
+const OddLine kOddLines[] = {
+    {"NUL inside", std::string("a\0b", 3), u"a\u2400b"},
+    {"NUL at the end", std::string("key\0", 4), u"key\u2400"},
+    {"CR inside", "a\rb", u"a\u240Db"},
+    {"LF inside", "a\nb", u"a\u240Ab"},
+    {"CR LF inside", "value\r\nmore", u"value\u240D\u240Amore"},
+    {"only line breaks", "\r\n\n\r", u"\u240D\u240A\u240A\u240D"},
+    {"accented", "caf\xE9", u"caf\u00e9"},
+    {"plain", "plain", u"plain"},
+};
+
+// Text the box held before the update: outside code page 1252, lone CR and LF, and a last
+// line without a line break; enough of it that only the changed runs are written.
+const std::u16string kUntouchedBefore =
+    u"\u4e2d\u6587 \U0001F600 kept\r\nlone\rCR and lone\nLF\r\nreplaced\r\n";
+std::u16string UntouchedAfter() {
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i) text += u"filler line " + vcl::IntToStr<char16_t>(i) + u"\r\n";
+    return text + u"tail \u0100\u0101";
+}
+
+template <class CharT>
+std::basic_string<CharT> Line(const OddLine& odd) {
+    if constexpr (sizeof(CharT) == 1) {
+        return odd.ansi;
+    } else {
+        return vcl::AnsiToUnicode(odd.ansi);
+    }
+}
+
+// Each odd line put in place of a line and added at the end, into a box holding untouched
+// text: once with only the changed runs written, once after Clear (one whole write).
+template <class CharT>
+void ExpectEveryLineWhole(vcl::TMemo<CharT>& memo) {
+    const HWND box = memo.Handle();
+    auto& lines = memo.Lines();
+    const std::u16string after = UntouchedAfter();
+    for (const OddLine& odd : kOddLines) {
+        SCOPED_TRACE(odd.what);
+        SetTextOf(box, kUntouchedBefore + after);
+        lines.BeginUpdate();
+        lines.Put(2, Line<CharT>(odd));
+        lines.Add(Line<CharT>(odd));
+        lines.EndUpdate();
+        EXPECT_TRUE(TextOf(box) == u"\u4e2d\u6587 \U0001F600 kept\r\nlone\rCR and lone\nLF\r\n" +
+                                       odd.shown + u"\r\n" + after + u"\r\n" + odd.shown + u"\r\n");
+
+        lines.BeginUpdate();
+        lines.Clear();
+        lines.Add(Line<CharT>(odd));
+        lines.Add(Line<CharT>(odd));
+        lines.EndUpdate();
+        EXPECT_EQ(TextOf(box), odd.shown + u"\r\n" + odd.shown + u"\r\n");
+        lines.BeginUpdate();
+        EXPECT_EQ(lines.Count(), 2);
+        lines.EndUpdate();
+    }
+}
+
+TEST_F(MemoTest, EveryWrittenLineStaysOneLineOfTheBoxInEitherWidth) {
+    {
+        SCOPED_TRACE("UTF-16 lines");
+        ExpectEveryLineWhole(*form_->Wide);
+    }
+    {
+        SCOPED_TRACE("ANSI lines");
+        ExpectEveryLineWhole(*form_->Ansi);
+    }
+    // UTF-16 lines may hold what no ANSI code page has; they reach the box as they are.
+    auto& lines = form_->Wide->Lines();
+    lines.BeginUpdate();
+    lines.Clear();
+    lines.Add(u"\u4e2d\u6587 \U0001F600\u2400");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(form_->Wide->Handle()), u"\u4e2d\u6587 \U0001F600\u2400\r\n");
+}
+
+// An ANSI memo reads its lines converted to the code page, but only the lines it replaces
+// or adds go back through the conversion: the rest of the box stays as it was.
+TEST_F(MemoTest, AnsiMemoKeepsTextOutsideTheCodePageOnLinesItDoesNotTouch) {
+    const HWND box = form_->Ansi->Handle();
+    auto& lines = form_->Ansi->Lines();
+    SetTextOf(box, u"\u4e2d\u6587 one\r\n\u0100 two\r\nthree");
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Get(0), "?? one");
+    lines.Put(1, "2 \xE9");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(box), u"\u4e2d\u6587 one\r\n2 \u00e9\r\nthree");
+    EXPECT_EQ(Caret(box), 11u);
+}
+
+// Counts the writes a control gets, and refuses or cuts chosen ones, as a control short of
+// memory would.
+struct WriteSpy {
+    enum Fault { kNone, kRefuse, kCut };
+    int replaces = 0;
+    int setTexts = 0;
+    std::vector<Fault> replaceFaults;  // by call, from the first
+    std::vector<Fault> setTextFaults;
+    WNDPROC original = nullptr;
+};
+WriteSpy* spy = nullptr;
+
+LRESULT CALLBACK SpyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool replace = message == EM_REPLACESEL;
+    if (replace || message == WM_SETTEXT) {
+        int& calls = replace ? spy->replaces : spy->setTexts;
+        const auto& faults = replace ? spy->replaceFaults : spy->setTextFaults;
+        const size_t call = static_cast<size_t>(calls++);
+        const WriteSpy::Fault fault = call < faults.size() ? faults[call] : WriteSpy::kNone;
+        if (fault == WriteSpy::kRefuse) return replace ? 0 : FALSE;
+        if (fault == WriteSpy::kCut) {
+            std::wstring text(reinterpret_cast<const wchar_t*>(lParam));
+            text.resize(text.size() / 2);
+            return CallWindowProcW(spy->original, window, message, wParam,
+                                   reinterpret_cast<LPARAM>(text.c_str()));
+        }
+    }
+    return CallWindowProcW(spy->original, window, message, wParam, lParam);
+}
+
+TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
+    const HWND box = form_->Wide->Handle();
+    auto& lines = form_->Wide->Lines();
+    std::u16string before;
+    for (int i = 0; i < 10000; ++i) before += u"line " + vcl::IntToStr<char16_t>(i) + u"\r\n";
+    // Lines 2, 3 and 700 replaced: two runs in a box large enough that replacing them is
+    // cheaper than one whole write.
+    std::u16string changed = before;
+    auto replace = [&](int i, const std::u16string& with) {
+        const std::u16string old = u"line " + vcl::IntToStr<char16_t>(i) + u"\r\n";
+        changed.replace(changed.find(u"\n" + old) + 1, old.size() - 2, with);
+    };
+    replace(2, u"TWO");
+    replace(3, u"THREE");
+    replace(700, u"SEVEN HUNDRED");
+
+    using F = WriteSpy::Fault;
+    const struct {
+        const char* what;
+        std::vector<F> replaceFaults;
+        std::vector<F> setTextFaults;
+        int replaces;
+        int setTexts;
+        bool fails;  // the box keeps the text before, and the update reports an error
+    } cases[] = {
+        {"both runs replaced", {}, {}, 2, 0, false},
+        {"the first replace refused: one whole write", {F::kRefuse}, {}, 1, 1, false},
+        {"the second replace refused: one whole write", {F::kNone, F::kRefuse}, {}, 2, 1, false},
+        {"the second replace cut: one whole write", {F::kNone, F::kCut}, {}, 2, 1, false},
+        {"the whole write refused too: the text put back",
+         {F::kNone, F::kRefuse},
+         {F::kRefuse},
+         2,
+         2,
+         true},
+        {"the whole write cut: the text put back", {F::kRefuse}, {F::kCut}, 1, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTextOf(box, before);
+        WriteSpy watch{0, 0, c.replaceFaults, c.setTextFaults, nullptr};
+        spy = &watch;
+        watch.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyProc)));
+        bool failed = false;
+        try {
+            lines.BeginUpdate();
+            lines.Put(2, u"TWO");
+            lines.Put(700, u"SEVEN HUNDRED");
+            lines.Put(3, u"THREE");
+            lines.EndUpdate();
+        } catch (const vcl::Exception& e) {
+            failed = true;
+            EXPECT_NE(std::u16string(e.Message()).find(u"holds its text as before"),
+                      std::u16string::npos)
+                << vcl::Utf16ToUtf8(e.Message());
+        }
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
+        spy = nullptr;
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_EQ(watch.replaces, c.replaces);
+        EXPECT_EQ(watch.setTexts, c.setTexts);
+        EXPECT_TRUE(TextOf(box) == (c.fails ? before : changed));
+        // The line last replaced was line 3.
+        if (!c.fails) {
+            EXPECT_EQ(Caret(box), static_cast<DWORD>(changed.find(u"THREE") + 5));
+        }
+        EXPECT_EQ(SendMessageW(box, EM_CANUNDO, 0, 0), 0);
+    }
+
+    // Every line changed: one whole write, no replaces. The same after Clear and Add, as
+    // the lister fills its box.
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared and added" : "every line replaced");
+        SetTextOf(box, before);
+        WriteSpy watch{};
+        spy = &watch;
+        watch.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyProc)));
+        lines.BeginUpdate();
+        if (clear) lines.Clear();
+        for (int i = 0; i < 10000; ++i) {
+            if (clear) {
+                lines.Add(u"new " + vcl::IntToStr<char16_t>(i));
+            } else {
+                lines.Put(i, u"new " + vcl::IntToStr<char16_t>(i));
+            }
+        }
+        lines.EndUpdate();
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
+        spy = nullptr;
+        EXPECT_EQ(watch.replaces, 0);
+        EXPECT_EQ(watch.setTexts, 1);
+        EXPECT_EQ(TextOf(box).substr(0, 14), u"new 0\r\nnew 1\r\n");
+    }
+}
+
+// A whole write that the control cuts or refuses raises an error instead of going on as if
+// all was written; a refused one leaves the box as it was.
+TEST_F(MemoTest, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
+    const HWND box = form_->Ansi->Handle();
+    auto& lines = form_->Ansi->Lines();
+    using F = WriteSpy::Fault;
+    const struct {
+        F fault;
+        const char16_t* message;
+    } cases[] = {{F::kCut, u"The text box took 5 of the 10 characters written to it"},
+                 {F::kRefuse, u"The text of a window could not be set"}};
+    for (const auto& c : cases) {
+        SetTextOf(box, u"before\r\n");
+        WriteSpy watch{0, 0, {}, {c.fault}, nullptr};
+        spy = &watch;
+        watch.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyProc)));
+        lines.BeginUpdate();
+        lines.Clear();
+        lines.Add("one");
+        lines.Add("two");
+        try {
+            lines.EndUpdate();
+            ADD_FAILURE() << "no error";
+        } catch (const vcl::Exception& e) {
+            EXPECT_EQ(std::u16string(e.Message()).rfind(c.message, 0), 0u)
+                << vcl::Utf16ToUtf8(e.Message());
+        }
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
+        spy = nullptr;
+        if (c.fault == F::kRefuse) {
+            EXPECT_EQ(TextOf(box), u"before\r\n");
+        }
+    }
+}
+
+}  // namespace
