@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "annotator/annotation_pass.h"
@@ -152,12 +153,12 @@ public:
         CheckIndex(index);
         return table_.Get(index);
     }
-    void Put(int index, const StringType& text) override {
+    void Put(int index, StringType text) override {
         CheckIndex(index);
-        table_.Put(index, text);
+        table_.Put(index, std::move(text));
     }
-    int Add(const StringType& text) override {
-        table_.Add(text);
+    int Add(StringType text) override {
+        table_.Add(std::move(text));
         return Count() - 1;
     }
     void Clear() override { table_.Clear(); }
