@@ -126,6 +126,7 @@ void TMemoLines<CharT>::WriteBack(TextLines<char16_t> lines) {
         // longer needed then, and the control's copy is the only other one.
         const std::u16string text = BoxText(lines);
         lines = TextLines<char16_t>();
+        runs = std::vector<TextLines<char16_t>::Run>();
         // One message: if the control refuses the text, it keeps the text it had.
         win32::SetText(edit, text);
     } else if (!ReplaceRuns(edit, lines, runs)) {
