@@ -4,7 +4,6 @@
 #include <charconv>
 #include <map>
 #include <span>
-#include <tuple>
 #include <utility>
 
 #include "vcl/unicode.h"
@@ -19,9 +18,7 @@ namespace {
 
 using std::string_view;
 
-[[noreturn]] void Fail(int line, const std::string& what) {
-    throw EFormDescriptionError(line, what);
-}
+[[noreturn]] void Fail(int line, const std::string& w) { throw EFormDescriptionError(line, w); }
 
 string_view Strip(string_view text) {
     const size_t first = std::min(text.find_first_not_of(" \t\r"), text.size());
@@ -49,8 +46,8 @@ struct Value {
     string_view rest;
     int line;
 
-    [[noreturn]] void Fail(const std::string& what) const {
-        formdesc::Fail(line, std::string(name) + " " + what);
+    [[noreturn]] void Fail(const std::string& w) const {
+        formdesc::Fail(line, std::string(name) + " " + w);
     }
     string_view Word() {
         rest = Strip(rest);
@@ -78,10 +75,10 @@ struct Value {
             Fail("must be a string, not empty");
         return Utf8ToUtf16(word.substr(1, word.size() - 2));
     }
-    std::string Name() {
+    Binding Handler() {
         const string_view word = Word();
         if (!IsName(word)) Fail("must be a name");
-        return std::string(word);
+        return {std::string(word), line};
     }
     template <class T, size_t N>
     void Pick(T& value, const string_view (&names)[N]) {
@@ -128,10 +125,7 @@ constexpr Property<FormDesign> kFormProperties[] = {
     {"Font", [](auto& v, auto& f) { f.font = v.WholeFont(); }},
     {"PixelsPerInch", [](auto& v, auto& f) { f.pixelsPerInch = v.Integer(1); }},
     {"TextHeight", [](auto& v, auto& f) { f.textHeight = v.Integer(1); }},
-    {"OnShow",
-     [](auto& v, auto& f) {
-         f.onShow = {v.Name(), v.line};
-     }},
+    {"OnShow", [](auto& v, auto& f) { f.onShow = v.Handler(); }},
 };
 // What every control takes, then what each class adds.
 constexpr Property<ControlDesign> kControlProperties[] = {
@@ -146,10 +140,7 @@ constexpr Property<ControlDesign> kControlProperties[] = {
 };
 constexpr Property<ControlDesign> kButtonProperties[] = {
     {"Caption", [](auto& v, auto& c) { c.caption = v.String(); }},
-    {"OnClick",
-     [](auto& v, auto& c) {
-         c.onClick = {v.Name(), v.line};
-     }},
+    {"OnClick", [](auto& v, auto& c) { c.onClick = v.Handler(); }},
 };
 constexpr Property<ControlDesign> kEditProperties[] = {
     {"Text", [](auto& v, auto& c) { c.text = v.String(); }},
@@ -181,7 +172,8 @@ bool Apply(std::span<const Property<Design>> table, Value& value, Design& design
 using Given = std::map<std::string, int, std::less<>>;
 
 // What a block lacks, at the line that opens it; a taken tab order, at its own line.
-void CheckBlock(const FormDesign& form, bool isForm, int opened, const Given& given) {
+void CheckBlock(const FormDesign& form, bool isForm, const Given& given) {
+    const int opened = isForm ? form.line : form.controls.back().line;
     if (isForm && (!given.count("ClientWidth") || !given.count("ClientHeight")))
         Fail(opened, form.name + ": the form needs ClientWidth and ClientHeight");
     if (isForm && form.width.has_value() != form.height.has_value())
@@ -199,7 +191,6 @@ void CheckBlock(const FormDesign& form, bool isForm, int opened, const Given& gi
 FormDesign LoadForm(string_view text) {
     FormDesign form;
     int depth = 0;                       // 1 in the form's block, 2 in a control's
-    int opened[2]{};                     // the lines the open blocks start on
     Given given[2];                      // what they have given
     const ControlClass* kind = nullptr;  // the class of the control being read
     int line = 0;
@@ -211,7 +202,7 @@ FormDesign LoadForm(string_view text) {
         if (form.line && !depth) Fail(line, "text after the form");
         const std::string& owner = depth == 2 ? form.controls.back().name : form.name;
         if (s == "}" && depth) {
-            CheckBlock(form, depth == 1, opened[depth - 1], given[depth - 1]);
+            CheckBlock(form, depth == 1, given[depth - 1]);
             --depth;
             continue;
         }
@@ -229,12 +220,9 @@ FormDesign LoadForm(string_view text) {
                 Fail(line, name + ": unknown control class " + type);
             if (name == form.name || std::ranges::count(form.controls, name, &ControlDesign::name))
                 Fail(line, "the name " + name + " is used twice");
-            if (!depth) std::tie(form.name, form.className, form.line) = std::tie(name, type, line);
-            if (depth) form.controls.emplace_back().kind = kind->kind;
-            if (depth)
-                std::tie(form.controls.back().name, form.controls.back().className,
-                         form.controls.back().line) = std::tie(name, type, line);
-            opened[depth] = line;
+            Component& block = depth ? form.controls.emplace_back() : static_cast<Component&>(form);
+            block = Component{name, type, line};
+            if (depth) form.controls.back().kind = kind->kind;
             given[depth++].clear();
             continue;
         }

@@ -63,11 +63,15 @@ struct Binding {
     int line = 0;
 };
 
-struct ControlDesign {
+// What the form and each control have: a name, a class and the line its block opens on.
+struct Component {
     std::string name;
     std::string className;
+    int line = 0;
+};
+
+struct ControlDesign : Component {
     ControlKind kind = ControlKind::Button;
-    int line = 0;  // where its block opens
     Bounds bounds;
     Anchors anchors;
     int tabOrder = 0;  // each control gives its own, unique in the form
@@ -81,10 +85,7 @@ struct ControlDesign {
     ScrollBars scrollBars = ScrollBars::None;  // Memo
 };
 
-struct FormDesign {
-    std::string name;
-    std::string className;
-    int line = 0;  // where its block opens
+struct FormDesign : Component {
     std::u16string caption;
     Position position = Position::Designed;
     int left = 0;
@@ -102,9 +103,9 @@ struct FormDesign {
 };
 
 // Reads a whole description: known classes and properties, values of the right kind and range,
-// unique names and tab orders, and a client size. Throws EFormDescriptionError at
-// the faulty statement; for something missing, at the line that opens the block lacking it; for
-// a block left open, at the last line.
+// unique names and tab orders, and a client size. Throws EFormDescriptionError at the faulty
+// statement; for something missing, at the line that opens the block lacking it; for a block
+// left open, at the last line.
 FormDesign LoadForm(std::string_view utf8);
 
 }  // namespace formdesc
