@@ -128,7 +128,7 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     GetTextExtentPoint32W(screen.dc, L"0", 1, &measured);
     SelectObject(screen.dc, old);
     const bool rescale = measured.cy > 0 && measured.cy != design.textHeight;
-    // MulDiv computes in 64 bits and the designed values are 16-bit: no overflow.
+    // MulDiv multiplies in 64 bits; the sums and differences of scaled values below do too.
     auto scale = [&](int value) {
         return rescale ? MulDiv(value, measured.cy, design.textHeight) : value;
     };
