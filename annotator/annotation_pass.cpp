@@ -53,9 +53,12 @@ void AnnotateLines(vcl::TStrings<char16_t>& lines, const vcl::UnicodeString& sta
         // 64-bit, so that a start column near the bottom of the 32-bit range still takes
         // the whole line instead of wrapping to a negative count.
         const std::int64_t start = *startColumn;
-        const vcl::UnicodeString candidate = vcl::Trim(vcl::Copy(line, start, colon - start));
-        const vcl::UnicodeString trailing =
-            vcl::Trim(vcl::Copy(line, colon + 1, static_cast<std::int64_t>(line.size())));
+        // Views into the line: the cut and trimmed texts need no strings of their own.
+        const std::u16string_view whole(line);
+        const std::u16string_view candidate =
+            vcl::TrimView(vcl::CopyView(whole, start, colon - start));
+        const std::u16string_view trailing =
+            vcl::TrimView(vcl::CopyView(whole, colon + 1, static_cast<std::int64_t>(line.size())));
 
         const vcl::UnicodeString guid = guidtag::NormalizeGuidText(candidate);
         if (!guidtag::IsGuidCandidate(guid)) continue;
@@ -63,7 +66,7 @@ void AnnotateLines(vcl::TStrings<char16_t>& lines, const vcl::UnicodeString& sta
         if (vcl::Pos(u"*", guid) > 0) continue;
 
         const vcl::UnicodeString tag = guidtag::GuidTag(guid);
-        lines.Put(i, guidtag::FormatTaggedLine(tag, guid, trailing));
+        lines.Put(i, guidtag::FormatTaggedLine<char16_t>(tag, guid, trailing));
     }
     guard.End();
 }

@@ -32,8 +32,9 @@ public:
 
     StringType operator[](int index) const { return Get(index); }
 
-    // Nest by a counter; only the outermost pair reaches SetUpdateState. The counter moves
-    // only once the state has changed, so a failed BeginUpdate leaves nothing suspended.
+    // Nest by a counter; only the outermost pair reaches SetUpdateState. BeginUpdate counts
+    // only once the state has changed, so a failed BeginUpdate leaves nothing suspended;
+    // EndUpdate counts down first, so a failed resume (a write-back) still ends the update.
     void BeginUpdate() {
         if (updateCount_ == 0) SetUpdateState(true);
         ++updateCount_;

@@ -33,7 +33,7 @@ public:
     using Exception::Exception;
 };
 
-// An index outside a string list.
+// An index outside a string list, or a memo's lines reached outside an update.
 class EStringListError : public Exception {
 public:
     using Exception::Exception;

@@ -124,13 +124,18 @@ String<CharT> IntToStr(std::int64_t value) {
 }
 
 // Removes every character of code 32 or below from both ends; inner characters stay.
+// TrimView gives the same characters as a view into text.
 template <class CharT>
-String<CharT> Trim(std::basic_string_view<CharT> text) {
+std::basic_string_view<CharT> TrimView(std::basic_string_view<CharT> text) {
     size_t first = 0;
     size_t last = text.size();
     while (first < last && detail::Code(text[first]) <= 32) ++first;
     while (last > first && detail::Code(text[last - 1]) <= 32) --last;
-    return String<CharT>(text.substr(first, last - first));
+    return text.substr(first, last - first);
+}
+template <class CharT>
+String<CharT> Trim(std::basic_string_view<CharT> text) {
+    return String<CharT>(TrimView(text));
 }
 template <class CharT>
 String<CharT> Trim(const String<CharT>& text) {
@@ -153,14 +158,20 @@ std::int64_t Pos(const CharT* sub, const String<CharT>& text) {
 // count characters from the 1-based position start. A start below 1 counts as 1 without
 // shortening count; a start past the end or a count of 0 or below gives the empty text.
 // The arguments are 64-bit so that callers can pass differences of 32-bit values whole.
+// CopyView gives the same characters as a view into text.
 template <class CharT>
-String<CharT> Copy(std::basic_string_view<CharT> text, std::int64_t start, std::int64_t count) {
+std::basic_string_view<CharT> CopyView(std::basic_string_view<CharT> text, std::int64_t start,
+                                       std::int64_t count) {
     const auto length = static_cast<std::int64_t>(text.size());
     if (start < 1) start = 1;
     if (start > length || count <= 0) return {};
     const std::int64_t available = length - start + 1;
-    return String<CharT>(text.substr(static_cast<size_t>(start - 1),
-                                     static_cast<size_t>(count < available ? count : available)));
+    return text.substr(static_cast<size_t>(start - 1),
+                       static_cast<size_t>(count < available ? count : available));
+}
+template <class CharT>
+String<CharT> Copy(std::basic_string_view<CharT> text, std::int64_t start, std::int64_t count) {
+    return String<CharT>(CopyView(text, start, count));
 }
 template <class CharT>
 String<CharT> Copy(const String<CharT>& text, std::int64_t start, std::int64_t count) {

@@ -1,5 +1,5 @@
 // The title of either program comes from its file name (up to the first dot, the first
-// letter upper case, the rest lower case): a renamed copy shows its own on the task-bar
+// character as typed, the rest lower case): a renamed copy shows its own on the task-bar
 // entry, and the annotator on its error boxes too. Runs the lister, so it takes the
 // lister's locks (see CMakeLists.txt).
 #include <gtest/gtest.h>

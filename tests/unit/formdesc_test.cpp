@@ -29,52 +29,88 @@ TEST(FormDescription, ShippedDescriptionsLoad) {
 
 TEST(FormDescription, ReadsValuesAndDefaults) {
     const FormDesign form = LoadForm(
-        "\xEF\xBB\xBF# comment line\n"
+        "# comment line\n"
         "Form2: TForm2 {\n"
-        "  Caption = \"caf\xC3\xA9 \\\"\\\\\\t\\r\\n # not a comment\"\n"
-        "  ClientWidth = 946  Left = -3  # two on a line\n"
+        "  Caption = \"caf\xC3\xA9 # not a comment: x = y\"\n"
+        "\tClientWidth = 946\r\n"
+        "  Left = -3\n"
         "  ClientHeight = 580\n"
         "  Memo1: TMemo {\n"
-        "    Anchors = [Left Top Right Bottom]\n"
-        "    FontName = \"Courier\" FontCharset = Ansi\n"
-        "    WordWrap = false ScrollBars = Vertical TabOrder = 1\n"
+        "    Anchors = Left  Top Right\tBottom\n"
+        "    Font = \"Courier New\" 12 Ansi Window\n"
+        "    WordWrap = false\n"
+        "    ScrollBars = Vertical\n"
+        "    TabOrder = 2\n"
         "  }\n"
-        "  Button1: TButton { Visible = false OnClick = Button1Click TabOrder = 0 }\n"
-        "  Edit1: TEdit { Anchors = [] }\n"
-        "  FontHeight = 12\n"
+        "  Button1: TButton {\n"
+        "    Visible = false\n"
+        "    OnClick = Button1Click\n"
+        "    TabOrder = 0\n"
+        "  }\n"
+        "  Edit1: TEdit {\n"
+        "    Anchors =\n"
+        "    TabOrder = 1\n"
+        "  }\n"
+        "  OnShow = FormShow\n"
         "}\n");
-    EXPECT_EQ(form.caption, u"caf\u00e9 \"\\\t\r\n # not a comment");
+    EXPECT_EQ(form.caption, u"caf\u00e9 # not a comment: x = y");
     EXPECT_EQ(form.left, -3);
     EXPECT_FALSE(form.width.has_value());
     EXPECT_EQ(form.clientWidth, 946);
+    EXPECT_EQ(form.line, 2);
+    EXPECT_EQ(form.onShow.handler, "FormShow");
+    EXPECT_EQ(form.onShow.line, 23);
+    EXPECT_EQ(form.font.name, u"Tahoma");  // none given: the default
     ASSERT_EQ(form.controls.size(), 3u);
 
     const ControlDesign& memo = form.controls[0];
     EXPECT_EQ(memo.kind, ControlKind::Memo);
-    EXPECT_EQ(memo.line, 6);
-    EXPECT_TRUE(memo.anchors.right && memo.anchors.bottom);
-    // A control's own font starts from the form's, even one given after the control, and
-    // changes only what it names.
+    EXPECT_EQ(memo.line, 7);
+    EXPECT_TRUE(memo.anchors.left && memo.anchors.top && memo.anchors.right && memo.anchors.bottom);
     ASSERT_TRUE(memo.font.has_value());
-    EXPECT_EQ(memo.font->name, u"Courier");
+    EXPECT_EQ(memo.font->name, u"Courier New");
     EXPECT_EQ(memo.font->height, 12);
     EXPECT_EQ(memo.font->charset, Charset::Ansi);
+    EXPECT_EQ(memo.font->colour, Colour::Window);
     EXPECT_FALSE(memo.wordWrap);
-    EXPECT_TRUE(memo.wantReturns);
     EXPECT_EQ(memo.scrollBars, ScrollBars::Vertical);
+    EXPECT_EQ(memo.tabOrder, 2);
 
     EXPECT_FALSE(form.controls[1].visible);
-    EXPECT_EQ(form.controls[1].onClick, "Button1Click");
+    EXPECT_EQ(form.controls[1].onClick.handler, "Button1Click");
+    EXPECT_EQ(form.controls[1].onClick.line, 16);
     EXPECT_FALSE(form.controls[1].font.has_value());
     const Anchors none = form.controls[2].anchors;
     EXPECT_FALSE(none.left || none.top || none.right || none.bottom);
+}
 
-    // Numbered controls first, by number; the unnumbered one after them.
-    EXPECT_EQ(TabSequence(form), (std::vector<size_t>{1, 0, 2}));
+// Places and sizes hold what a window's 16-bit coordinates can, on both sides alike.
+TEST(FormDescription, PlacesAndSizesStayWithinWindowCoordinates) {
+    const struct {
+        const char* property;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"Left", "-32768", "(no error)"},
+        {"Left", "32767", "(no error)"},
+        {"Left", "-32769", "line 4: Left must be a number from -32768 to 32767"},
+        {"Left", "-2147483648", "line 4: Left must be a number from -32768 to 32767"},
+        {"Left", "2147483647", "line 4: Left must be a number from -32768 to 32767"},
+        {"Width", "32767", "(no error)"},
+        {"Width", "32768", "line 4: Width must be a number from 0 to 32767"},
+        {"Height", "-1", "line 4: Height must be a number from 0 to 32767"},
+        {"Top", "99999999999999999999", "line 4: Top must be a number from -32768 to 32767"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "F: TForm2 {\n ClientWidth = 9\n B: TButton {\n " +
+                                 std::string(c.property) + " = " + c.value +
+                                 "\n TabOrder = 0\n }\n ClientHeight = 9\n}";
+        EXPECT_EQ(ErrorOf(text), c.expected) << text;
+    }
 }
 
 TEST(FormDescription, ErrorsNameTheLine) {
-    const std::string head = "F: TForm2 {\n Width = 10 Height = 10\n";
+    const std::string head = "F: TForm2 {\n ClientWidth = 10\n ClientHeight = 10\n";
     const struct {
         std::string text;
         const char* expected;
@@ -82,55 +118,53 @@ TEST(FormDescription, ErrorsNameTheLine) {
         // The text itself.
         {"", "line 1: the description is empty"},
         {"# only a comment\n", "line 2: the description is empty"},
-        {head + " Caption = \"open\n}", "line 3: string not closed on its line"},
-        {head + " Caption = \"ends in \\\n\" }", "line 3: string not closed on its line"},
-        {head + "\n Caption = \"\\u{41}\" }", "line 4: unknown escape '\\u'"},
-        {"F TForm2 { }", "line 1: expected ':' after the component name, found 'TForm2'"},
-        {"F: TForm2\n Left = 1 }", "line 2: expected '{' to open the block of F, found 'Left'"},
-        {head + " Left = 1\n", "line 4: the block of F (line 1) is not closed"},
-        {head + " M: TMemo {\n}", "line 4: the block of F (line 1) is not closed"},
-        {head + "} G: TForm2 { }", "line 3: expected the end of the text after the form"},
-        {head + " Left 1 }", "line 3: expected '=' or ':' after 'Left', found the number 1"},
-        {head + " Left = }", "line 3: expected a value for F.Left, found '}'"},
-        {head + " Left =", "line 3: expected a value for F.Left, found the end of the text"},
-        {head + " Left = @ }", "line 3: unexpected character '@'"},
-        {head + " Left = 12px }", "line 3: unexpected character 'p' after a number"},
-        {head + " Left = 99999999999 }", "line 3: number out of range"},
-        {head + " Caption = \"a\" \xC3\xA9 }", "line 3: unexpected character byte 195"},
+        {"F TForm2 {\n}", "line 1: expected 'Name: Class {', 'Name = value' or '}'"},
+        {"F: {\n}", "line 1: expected 'Name: Class {'"},
+        {"Left = 1\n", "line 1: expected 'Name: Class {'"},
+        {"}", "line 1: expected 'Name: Class {'"},
+        {head + " Left 1\n}", "line 4: expected 'Name: Class {'"},
+        {head + " 1x = 1\n}", "line 4: expected 'Name: Class {'"},
+        {head + " Left = 1 }\n", "line 4: Left has more than one value"},
+        {head + " Left = 1", "line 4: F: the block is not closed"},
+        {head + " Left = 1\n", "line 5: F: the block is not closed"},
+        {head + " M: TMemo {\n TabOrder = 0\n}", "line 6: F: the block is not closed"},
+        {head + "}\nG: TForm2 {\n}", "line 5: text after the form"},
+        {head + " Left =\n}", "line 4: Left lacks a value"},
+        {head + " Caption = \"open\n}", "line 4: Caption lacks a value or a closing '\"'"},
+        {head + " Caption = \"a\" \"b\"\n}", "line 4: Caption has more than one value"},
+        {head + " Left = 12px\n}", "line 4: Left must be a number"},
         // What it asks for.
-        {head + " X: TLabel { }\n}", "line 3: X: unknown control class TLabel"},
-        {head + " Colour = Window\n}", "line 3: F: a form has no property Colour"},
-        {head + " M: TMemo {\n Caption = \"x\" }\n}", "line 4: M: TMemo has no property Caption"},
-        {head + " E: TEdit { OnClick = Go }\n}", "line 3: E: TEdit has no property OnClick"},
-        {head + " Caption = 5\n}", "line 3: F.Caption must be a string"},
-        {head + " Caption = [ ]\n}", "line 3: F.Caption must be a string"},
-        {head + " B: TButton { Width = \"wide\" }\n}", "line 3: B.Width must be a number"},
-        {head + " B: TButton { Width = -1 }\n}", "line 3: B.Width must be at least 0"},
-        {head + " B: TButton { Visible = yes }\n}",
-         "line 3: B.Visible must be true or false, not yes"},
-        {head + " B: TButton { OnClick = \"Go\" }\n}", "line 3: B.OnClick must be a handler name"},
-        {head + " M: TMemo { ScrollBars = Both }\n}",
-         "line 3: M.ScrollBars cannot be Both (one of: None, Vertical)"},
-        {head + " M: TMemo { Anchors = [Left Middle] }\n}", "line 3: M.Anchors has no side Middle"},
-        {head + " M: TMemo { Anchors = [Left Left] }\n}", "line 3: M.Anchors names Left twice"},
-        {head + " M: TMemo { Anchors = [Left 1] }\n}",
-         "line 3: expected a side or ']' in M.Anchors"},
-        {head + " M: TMemo { Anchors = Left }\n}", "line 3: M.Anchors must be a set"},
-        {head + " Left = 1\n Left = 2\n}", "line 4: F: property Left is given twice"},
-        {head + " A: TEdit { }\n A: TMemo { }\n}", "line 4: the name A is used twice"},
-        {head + " F: TEdit { }\n}", "line 3: the name F is used twice"},
-        {head + " A: TEdit { TabOrder = 1 }\n B: TEdit { TabOrder = 1 }\n}",
-         "line 4: B: tab order 1 is already taken"},
-        {head + " B: TButton {\n C: TButton { } }\n}", "line 4: B: a TButton cannot hold controls"},
-        {head + " M: TMemo {\n FontName = \"\" }\n}", "line 4: M.FontName is empty"},
-        {"F: TForm2 {\n Width = 10 }", "line 1: F: the form needs Width or ClientWidth"},
-        {"F: TForm2 { ClientHeight = 5 Width = 3 Position = Centre }",
-         "line 1: F.Position cannot be Centre"},
+        {head + " X: TLabel {\n }\n}", "line 4: X: unknown control class TLabel"},
+        {head + " Colour = Window\n}", "line 4: F: a form has no property Colour"},
+        {head + " M: TMemo {\n Caption = \"x\"\n }\n}", "line 5: M: TMemo has no property Caption"},
+        {head + " E: TEdit {\n OnClick = Go\n }\n}", "line 5: E: TEdit has no property OnClick"},
+        {head + " Caption = 5\n}", "line 4: Caption must be a string"},
+        {head + " B: TButton {\n Width = \"wide\"\n }\n}", "line 5: Width must be a number"},
+        {head + " B: TButton {\n Visible = yes\n }\n}", "line 5: Visible cannot be yes"},
+        {head + " B: TButton {\n OnClick = \"Go\"\n }\n}", "line 5: OnClick must be a name"},
+        {head + " M: TMemo {\n ScrollBars = Both\n }\n}", "line 5: ScrollBars cannot be Both"},
+        {head + " M: TMemo {\n Anchors = Left Middle\n }\n}", "line 5: Anchors cannot be Middle"},
+        {head + " M: TMemo {\n Anchors = Left Left\n }\n}", "line 5: Anchors names a side twice"},
+        {head + " Font = \"Courier\" 11 Ansi\n}", "line 4: Font lacks a value"},
+        {head + " Font = \"\" 11 Ansi WindowText\n}", "line 4: Font must be a string, not empty"},
+        {head + " Font = \"C\" 0 Ansi WindowText\n}", "line 4: Font must be a number from 1"},
+        {head + " Position = Centre\n}", "line 4: Position cannot be Centre"},
+        {head + " Left = 1\n Left = 2\n}", "line 5: F: Left is given twice"},
+        {head + " A: TEdit {\n TabOrder = 0\n }\n A: TMemo {\n}",
+         "line 7: the name A is used twice"},
+        {head + " F: TEdit {\n}", "line 4: the name F is used twice"},
+        {head + " A: TEdit {\n TabOrder = 1\n }\n B: TEdit {\n\n TabOrder = 1\n }\n}",
+         "line 9: B: its tab order is taken"},
+        {head + " A: TEdit {\n Left = 1\n }\n}", "line 4: A: the control needs a TabOrder"},
+        {head + " B: TButton {\n C: TButton {\n }\n}", "line 5: B: a control cannot hold controls"},
+        {"# the form\nF: TForm2 {\n ClientWidth = 10\n}",
+         "line 2: F: the form needs ClientWidth and ClientHeight"},
+        {"\nF: TForm2 {\n Width = 3\n ClientHeight = 5\n ClientWidth = 5\n}",
+         "line 2: F: Width and Height go together"},
     };
     for (const auto& c : cases) {
         const std::string error = ErrorOf(c.text);
-        EXPECT_NE(error.find(c.expected), std::string::npos)
-            << "text: " << c.text << "\nerror: " << error;
+        EXPECT_EQ(error.find(c.expected), 0u) << "text: " << c.text << "\nerror: " << error;
     }
 }
 

@@ -43,14 +43,38 @@ Form: TTestForm {
   ClientWidth = 400
   ClientHeight = 300
   Wide: TMemo {
-    Left = 8 Top = 8 Width = 380 Height = 280
-    Anchors = [Left Top Right Bottom]
-    FontName = "Courier" FontCharset = Ansi
-    WordWrap = false ScrollBars = Vertical
+    Left = 8
+    Top = 8
+    Width = 380
+    Height = 280
+    Anchors = Left Top Right Bottom
+    Font = "Courier" 11 Ansi WindowText
+    WordWrap = false
+    ScrollBars = Vertical
+    TabOrder = 0
   }
-  Ansi: TMemo { Left = 8 Top = 8 Width = 100 Height = 100 ReadOnly = true WordWrap = false }
-  Hidden: TButton { Visible = false ModalResult = 2 OnClick = HiddenClick }
-  Fixed: TEdit { Left = 100 Top = 50 Width = 50 Height = 21 Text = "1" }
+  Ansi: TMemo {
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 100
+    ReadOnly = true
+    WordWrap = false
+    TabOrder = 1
+  }
+  Hidden: TButton {
+    Visible = false
+    OnClick = HiddenClick
+    TabOrder = 2
+  }
+  Fixed: TEdit {
+    Left = 100
+    Top = 50
+    Width = 50
+    Height = 21
+    Text = "1"
+    TabOrder = 3
+  }
 }
 )";
 
@@ -305,7 +329,6 @@ TEST_F(LayerTest, ControlsAreBuiltAsDesigned) {
 TEST_F(LayerTest, HiddenButtonClicksAndNotifies) {
     form_->Hidden->Click();
     EXPECT_EQ(form_->clicks, 1);
-    EXPECT_EQ(form_->ModalResult, 2);
     // The button's own notification reaches the same handler through the form.
     const HWND button = form_->Hidden->Handle();
     SendMessageW(form_->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
@@ -335,26 +358,27 @@ TEST_F(LayerTest, AnchoredControlsKeepTheirMargins) {
     }
 }
 
-// Binding errors surface when the window is built, naming the line.
+// Binding errors surface when the window is built, naming the line of the binding or of the
+// block that does not fit; none of them stands on line 1.
 TEST(LayerBinding, DescriptionThatDoesNotFitTheFormClassFails) {
-    const std::string fields = " Wide: TMemo { }\n Ansi: TMemo { }\n Fixed: TEdit { }\n";
+    const std::string form = "\nForm: TTestForm {\n ClientWidth = 9\n ClientHeight = 9\n";
+    const std::string fields =
+        " Wide: TMemo {\n TabOrder = 0\n }\n Ansi: TMemo {\n TabOrder = 1\n }\n"
+        " Fixed: TEdit {\n TabOrder = 2\n }\n";  // lines 5 to 13
     const struct {
         std::string text;
         const char* expected;
     } cases[] = {
-        {"Form: TOther { Width = 9 Height = 9 }", "the description is of class TOther"},
-        {"Form: TTestForm { Width = 9 Height = 9\n" + fields +
-             " Hidden: TButton { OnClick = Missing }\n}",
-         "line 5: Hidden: TTestForm has no handler Missing"},
-        {"Form: TTestForm { Width = 9 Height = 9 OnShow = FormShow\n" + fields +
-             " Hidden: TButton { }\n}",
-         "line 1: Form: TTestForm has no handler FormShow"},
-        {"Form: TTestForm { Width = 9 Height = 9\n" + fields + " Hidden: TEdit { }\n}",
-         "line 5: Hidden: TTestForm keeps it as a TButton, the description makes a TEdit"},
-        {"Form: TTestForm { Width = 9 Height = 9\n" + fields + "}",
-         "TTestForm needs a TButton named Hidden"},
-        {"Form: TTestForm { Width = 9 Height = 9\n Mystery: TLabel { }\n}",
-         "line 2: Mystery: unknown control class TLabel"},
+        {"\nForm: TOther {\n ClientWidth = 9\n ClientHeight = 9\n}",
+         "line 2: Form: the description is of class TOther"},
+        {form + fields + " Hidden: TButton {\n TabOrder = 3\n OnClick = Missing\n }\n}",
+         "line 16: Hidden: TTestForm has no handler Missing"},
+        {form + fields + " Hidden: TButton {\n TabOrder = 3\n }\n OnShow = FormShow\n}",
+         "line 17: Form: TTestForm has no handler FormShow"},
+        {form + fields + " Hidden: TEdit {\n TabOrder = 3\n }\n}",
+         "line 14: Hidden: TTestForm keeps it as a TButton, the description makes a TEdit"},
+        {form + fields + "}", "line 2: Form: TTestForm needs a TButton named Hidden"},
+        {form + " Mystery: TLabel {\n }\n}", "line 5: Mystery: unknown control class TLabel"},
     };
     for (const auto& c : cases) {
         TTestForm form;
@@ -362,10 +386,77 @@ TEST(LayerBinding, DescriptionThatDoesNotFitTheFormClassFails) {
             form.CreateFromDescription(c.text, nullptr);
             ADD_FAILURE() << "no error for: " << c.text;
         } catch (const vcl::EFormDescriptionError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+            EXPECT_EQ(std::string(e.what()).find(c.expected), 0u)
                 << "text: " << c.text << "\nerror: " << e.what();
         }
     }
+}
+
+// The largest places and sizes a description may give, anchored to every edge: the window
+// reaches its far edge without a sum that overflows.
+TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
+    class TFarForm : public vcl::TForm {
+    public:
+        TFarForm() : TForm("TFarForm") {}
+    } form;
+    form.CreateFromDescription(R"(Far: TFarForm {
+  ClientWidth = 32767
+  ClientHeight = 32767
+  Near: TEdit {
+    Left = 32767
+    Top = -32768
+    Width = 32767
+    Height = 32767
+    Anchors = Left Top Right Bottom
+    TabOrder = 0
+  }
+})",
+                               nullptr);
+    const HWND edit = form.FindControl("Near")->Handle();
+    SetWindowPos(form.Handle(), nullptr, 0, 0, 640, 480,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    const RECT r = ClientRectOf(edit);
+    // Margins of -32767 on the right and 32768 at the bottom: the box is as large as the
+    // client area, its far edges that far past the client area's.
+    EXPECT_EQ(r.left, 32767);
+    EXPECT_EQ(r.right - r.left, client.right);
+    EXPECT_EQ(r.top, -32768);
+    EXPECT_EQ(r.bottom - r.top, client.bottom);
+}
+
+// The main form of the entry test: the layer test carries its description as TENTRYFORM.
+class TEntryForm : public vcl::TForm {
+public:
+    TEntryForm() : TForm("TEntryForm") {}
+};
+TEntryForm* entryForm = nullptr;
+
+BOOL WINAPI QuitAtOnce(LPMSG message, HWND, UINT, UINT) {
+    *message = MSG{};
+    message->message = WM_QUIT;
+    return 0;
+}
+BOOL WINAPI FailAtOnce(LPMSG, HWND, UINT, UINT) { return -1; }
+
+// A program's entry: a close ends it with 0, a message loop the system cannot serve with 1.
+TEST(LayerApplication, RunProgramReportsABrokenMessageLoop) {
+    const struct {
+        vcl::TApplication::MessageSource source;
+        int exitCode;
+    } cases[] = {{QuitAtOnce, 0}, {FailAtOnce, 1}, {QuitAtOnce, 0}};
+    for (const auto& c : cases) {
+        vcl::Application->SetMessageSource(c.source);
+        const int exitCode = vcl::RunProgram([] {
+            vcl::Application->Initialize();
+            vcl::Application->CreateForm(entryForm);
+            vcl::Application->Run();
+        });
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(vcl::Application->MainForm(), nullptr);  // the forms are gone either way
+    }
+    vcl::Application->SetMessageSource(GetMessageW);
 }
 
 TEST(LayerApplication, ErrorTextAddsAFullStopAfterCharactersAboveIt) {

@@ -1,5 +1,6 @@
 #include "vcl/win32/application.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -90,11 +91,17 @@ void TApplication::Run() {
     }
 
     MSG message;
+    exitCode_ = 0;
     for (;;) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        const BOOL got = messageSource_(&message, nullptr, 0, 0);
+        // -1: the queue failed. No error box: it would need the same queue.
+        if (got == -1) exitCode_ = 1;
         if (got == 0 || got == -1) break;
         try {
-            if (!PreTranslate(message)) {
+            const bool navigated = std::any_of(forms_.begin(), forms_.end(), [&](const auto& form) {
+                return form->PreTranslate(message);
+            });
+            if (!navigated) {
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             }
@@ -105,38 +112,6 @@ void TApplication::Run() {
     forms_.clear();
     mainForm_ = nullptr;
     if (Handle()) DestroyWindow(Handle());
-}
-
-// Keyboard navigation of the forms: Tab and Shift+Tab follow the tab order of the form
-// description, Enter presses a focused button. The dialog manager is not used for this:
-// it walks controls in z-order, and it puts multi-line edits into a mode where Escape
-// closes the window. Ctrl+A selects the whole text of an edit box, which the system's
-// single-line edits, and the multi-line ones of older systems, do not do themselves.
-bool TApplication::PreTranslate(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
-    if (GetKeyState(VK_MENU) < 0) return false;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const bool selectAll = control && message.wParam == 'A';
-    if (!selectAll && (control || (message.wParam != VK_TAB && message.wParam != VK_RETURN))) {
-        return false;
-    }
-    for (const auto& form : forms_) {
-        if (!form->Handle()) continue;
-        if (message.hwnd != form->Handle() && !IsChild(form->Handle(), message.hwnd)) continue;
-        if (selectAll) {
-            auto* edit = dynamic_cast<TCustomEdit*>(form->ControlOf(message.hwnd));
-            if (!edit) return false;
-            edit->SelectAll();
-            return true;
-        }
-        if (message.wParam == VK_TAB) return form->SelectNext(GetKeyState(VK_SHIFT) < 0);
-        if (auto* button = dynamic_cast<TButton*>(form->ControlOf(message.hwnd))) {
-            button->Click();
-            return true;
-        }
-        return false;
-    }
-    return false;
 }
 
 void TApplication::Minimize() {
@@ -228,6 +203,16 @@ void TApplication::HandleException(TObject* /*sender*/) noexcept {
         // Not even the message could be made.
         ShowOutOfMemory();
     }
+}
+
+int RunProgram(void (*startUp)()) noexcept {
+    try {
+        startUp();
+    } catch (...) {
+        Application->HandleException(nullptr);
+        return 1;
+    }
+    return Application->ExitCode();
 }
 
 }  // namespace vcl

@@ -40,6 +40,12 @@ public:
     // Shows the main form as the starting process asked (normal, maximised, or only the
     // task-bar entry when minimised) and runs the message loop until it is closed.
     void Run();
+    // After Run: 0 when the main form was closed, 1 when the system could give no next
+    // message and the loop ended without a close.
+    int ExitCode() const { return exitCode_; }
+    // For tests only: where the message loop takes its messages from (GetMessageW).
+    using MessageSource = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
+    void SetMessageSource(MessageSource source) { messageSource_ = source; }
 
     // The text of the error box for a message: a "." is added when the message is not
     // empty and its last character's code is above that of ".".
@@ -71,7 +77,6 @@ private:
     void EnsureWindow();
     void AddForm(std::unique_ptr<TForm> form);
     void RestoreMainForm();
-    bool PreTranslate(const MSG& message);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     TObject* Sender() override { return this; }
 
@@ -79,8 +84,15 @@ private:
     TForm* mainForm_ = nullptr;
     std::u16string title_;
     bool iconic_ = false;
+    int exitCode_ = 0;
+    MessageSource messageSource_ = GetMessageW;
 };
 
 extern TApplication* const Application;
+
+// A program's entry around its start-up steps (Initialize, CreateForm, Run), so that both
+// programs end alike: 0 once the main form has been closed; 1 when start-up failed (the
+// error is shown first: the window could not be built) or when the message loop broke down.
+int RunProgram(void (*startUp)()) noexcept;
 
 }  // namespace vcl

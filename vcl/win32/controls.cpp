@@ -1,5 +1,9 @@
 #include "vcl/win32/controls.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "vcl/win32/forms.h"
 
 namespace vcl {
@@ -17,7 +21,7 @@ HBRUSH PaintColours(HDC dc, formdesc::Colour back, formdesc::Colour text) {
 
 bool TControl::Visible() const { return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-bool TControl::CanTabTo() const { return tabStop_ && Visible() && IsWindowEnabled(handle_); }
+bool TControl::CanTabTo() const { return Visible() && IsWindowEnabled(handle_); }
 
 void TControl::SetFocus() { ::SetFocus(handle_); }
 
@@ -26,13 +30,16 @@ void TControl::CreateControlWindow(const Creation& creation, const wchar_t* syst
     const auto& design = *creation.design;
     owner_ = creation.owner;
     name_ = design.name;
-    tabStop_ = design.tabStop;
-    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    style |= WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP;
     if (design.visible) style |= WS_VISIBLE;
-    if (design.tabStop) style |= WS_TABSTOP;
     const RECT& r = creation.rect;
+    // In 64 bits: scaled edges may lie further apart than an int reaches.
+    const auto extent = [](LONG from, LONG to) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{to} - from, 0, std::numeric_limits<int>::max()));
+    };
     handle_ = CreateWindowExW(exStyle, systemClass, win32::Wide(text), style, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, owner_->Handle(),
+                              extent(r.left, r.right), extent(r.top, r.bottom), owner_->Handle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(creation.id)),
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_) {
@@ -43,12 +50,10 @@ void TControl::CreateControlWindow(const Creation& creation, const wchar_t* syst
 }
 
 void TButton::Click() {
-    if (ModalResult != 0 && Owner()) Owner()->ModalResult = ModalResult;
     if (OnClick) OnClick(this);
 }
 
 void TButton::Create(const Creation& creation) {
-    ModalResult = creation.design->modalResult;
     // A plain push button: never the default one, so Enter elsewhere does not press it.
     CreateControlWindow(creation, L"BUTTON", BS_PUSHBUTTON, 0, creation.design->caption);
 }
@@ -76,9 +81,9 @@ void TEdit::Create(const Creation& creation) {
 
 void TCustomMemo::Create(const Creation& creation) {
     const auto& design = *creation.design;
-    DWORD style = ES_MULTILINE | ES_LEFT | ES_AUTOVSCROLL;
+    // Enter in the box breaks the line: the message loop leaves it to the box.
+    DWORD style = ES_MULTILINE | ES_LEFT | ES_AUTOVSCROLL | ES_WANTRETURN;
     if (design.readOnly) style |= ES_READONLY;
-    if (design.wantReturns) style |= ES_WANTRETURN;
     // Without word wrap a line runs on and the box scrolls sideways with the caret.
     if (!design.wordWrap) style |= ES_AUTOHSCROLL;
     if (design.scrollBars == formdesc::ScrollBars::Vertical) style |= WS_VSCROLL;

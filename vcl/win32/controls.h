@@ -30,7 +30,7 @@ public:
 
     // The control's own visibility flag, whether or not the form is on screen.
     bool Visible() const;
-    // Visible, enabled and a tab stop: where Tab may move the focus.
+    // Visible and enabled: where Tab may move the focus.
     bool CanTabTo() const;
     void SetFocus();
 
@@ -61,7 +61,6 @@ private:
     HWND handle_ = nullptr;
     std::string name_;
     TForm* owner_ = nullptr;
-    bool tabStop_ = true;
 };
 
 class TButton : public TControl {
@@ -69,13 +68,9 @@ public:
     static constexpr const char* kClassName = "TButton";
 
     TNotifyEvent OnClick;
-    int ModalResult = 0;
 
-    // As a press of the button, also when it is hidden: passes its ModalResult to the form
-    // when it has one, then runs OnClick.
+    // As a press of the button, also when it is hidden: runs OnClick.
     void Click();
-
-    std::u16string Caption() const { return win32::GetText(Handle()); }
 
 protected:
     void Create(const Creation& creation) override;

@@ -1,6 +1,8 @@
 #include "vcl/win32/forms.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "vcl/unicode.h"
 #include "vcl/win32/application.h"
@@ -11,8 +13,23 @@ namespace {
 // Control ids start above the dialog command ids (IDOK, IDCANCEL, ...).
 constexpr int kFirstControlId = 100;
 
-[[noreturn]] void FailAt(int line, const std::string& what) {
-    throw EFormDescriptionError(Utf8ToUtf16("line " + std::to_string(line) + ": " + what));
+// Layout sums run in 64 bits; what reaches the system is cut to an int.
+int ToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// Where one axis of an anchored control goes in a client area clientLength long, from its
+// designed span [start, end) in a client area designedLength long: anchored to both edges it
+// stretches, keeping both margins; to the far edge only it moves with it; else it stays.
+std::pair<int, int> AnchoredSpan(int start, int end, int designedLength, int clientLength,
+                                 bool nearEdge, bool farEdge) {
+    const std::int64_t farMargin = std::int64_t{designedLength} - end;
+    const std::int64_t length = std::int64_t{end} - start;
+    if (nearEdge && farEdge)
+        return {start, ToInt(std::max<std::int64_t>(0, clientLength - farMargin - start))};
+    if (farEdge) return {ToInt(clientLength - farMargin - length), ToInt(length)};
+    return {start, ToInt(length)};
 }
 
 std::string Upper(std::string text) {
@@ -53,12 +70,12 @@ void TForm::CreateFromResource(HWND owner) {
     CreateFromDescription(win32::LoadResourceData(name), owner);
 }
 
-TNotifyEvent TForm::BindHandler(const std::string& handler, int line,
-                                const std::string& owner) const {
-    if (handler.empty()) return {};
-    const auto found = handlers_.find(handler);
+TNotifyEvent TForm::BindHandler(const formdesc::Binding& binding, const std::string& owner) const {
+    if (binding.handler.empty()) return {};
+    const auto found = handlers_.find(binding.handler);
     if (found == handlers_.end()) {
-        FailAt(line, owner + ": " + className_ + " has no handler " + handler);
+        throw EFormDescriptionError(
+            binding.line, owner + ": " + className_ + " has no handler " + binding.handler);
     }
     return found->second;
 }
@@ -86,8 +103,9 @@ HFONT TForm::MakeFont(const formdesc::Font& font) {
 void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     const formdesc::FormDesign design = formdesc::LoadForm(utf8);
     if (design.className != className_) {
-        FailAt(1, design.name + ": the description is of class " + design.className +
-                      ", the form is a " + className_);
+        throw EFormDescriptionError(design.line, design.name + ": the description is of class " +
+                                                     design.className + ", the form is a " +
+                                                     className_);
     }
     name_ = design.name;
     fontColour_ = design.font.colour;
@@ -109,40 +127,38 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     SIZE measured{};
     GetTextExtentPoint32W(screen.dc, L"0", 1, &measured);
     SelectObject(screen.dc, old);
-    const int scaleBy = measured.cy > 0 && measured.cy != design.textHeight ? measured.cy : 1;
-    const int scaleOf = scaleBy == 1 ? 1 : design.textHeight;
-    auto scale = [&](int value) { return MulDiv(value, scaleBy, scaleOf); };
+    const bool rescale = measured.cy > 0 && measured.cy != design.textHeight;
+    // MulDiv multiplies in 64 bits; the sums and differences of scaled values below do too.
+    auto scale = [&](int value) {
+        return rescale ? MulDiv(value, measured.cy, design.textHeight) : value;
+    };
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = 0;
-    int width = 0;
-    int height = 0;
+    RECT outer{0, 0, scale(design.clientWidth), scale(design.clientHeight)};
     if (design.width && design.height) {
-        width = scale(*design.width);
-        height = scale(*design.height);
+        outer = {0, 0, scale(*design.width), scale(*design.height)};
+    } else {
+        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     }
-    if (!design.width || !design.height) {
-        RECT r{0, 0, scale(design.clientWidth.value_or(0)), scale(design.clientHeight.value_or(0))};
-        AdjustWindowRectEx(&r, style, FALSE, exStyle);
-        if (!design.width) width = r.right - r.left;
-        if (!design.height) height = r.bottom - r.top;
-    }
-    const bool designed = design.placement == formdesc::Placement::Designed;
+    const bool designed = design.position == formdesc::Position::Designed;
 
     // The background is painted on WM_ERASEBKGND in the designed colour.
     RegisterClassOnce(L"TFormWindow", nullptr, Application->Icon());
     CreateBound(exStyle, L"TFormWindow", win32::Wide(design.caption), style,
                 designed ? design.left : CW_USEDEFAULT, designed ? design.top : CW_USEDEFAULT,
-                width, height, owner);
+                ToInt(std::int64_t{outer.right} - outer.left),
+                ToInt(std::int64_t{outer.bottom} - outer.top), owner);
 
     RECT client{};
     GetClientRect(Handle(), &client);
-    designClientWidth_ = design.clientWidth ? scale(*design.clientWidth) : client.right;
-    designClientHeight_ = design.clientHeight ? scale(*design.clientHeight) : client.bottom;
+    designClientWidth_ = scale(design.clientWidth);
+    designClientHeight_ = scale(design.clientHeight);
     colour_ = design.colour;
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
 
-    OnShow = BindHandler(design.onShow, 1, design.name);
+    OnShow = BindHandler(design.onShow, design.name);
+    std::map<int, TControl*> byTabOrder;  // the description makes each control's unique
 
     for (size_t i = 0; i < design.controls.size(); ++i) {
         const formdesc::ControlDesign& cd = design.controls[i];
@@ -150,9 +166,10 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
         const auto field = fields_.find(cd.name);
         if (field != fields_.end()) {
             if (field->second.className != cd.className) {
-                FailAt(cd.line, cd.name + ": " + className_ + " keeps it as a " +
-                                    field->second.className + ", the description makes a " +
-                                    cd.className);
+                throw EFormDescriptionError(
+                    cd.line, cd.name + ": " + className_ + " keeps it as a " +
+                                 field->second.className + ", the description makes a " +
+                                 cd.className);
             }
             control = field->second.make();
         } else {
@@ -171,53 +188,39 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
         SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (auto* button = dynamic_cast<TButton*>(control.get())) {
-            button->OnClick = BindHandler(cd.onClick, cd.line, cd.name);
+            button->OnClick = BindHandler(cd.onClick, cd.name);
         }
-        placements_.push_back(
-            {control.get(),
-             {creation.rect.left, creation.rect.top, creation.rect.right - creation.rect.left,
-              creation.rect.bottom - creation.rect.top},
-             cd.anchors});
+        anchored_.push_back({control.get(), creation.rect, cd.anchors});
+        byTabOrder[cd.tabOrder] = control.get();
         if (field != fields_.end()) field->second.assign(control.get());
         controls_.push_back(std::move(control));
     }
     for (const auto& [fieldName, binding] : fields_) {
         if (!FindControl(fieldName)) {
-            FailAt(1, design.name + ": " + className_ + " needs a " + binding.className +
-                          " named " + fieldName + ", which the description lacks");
+            throw EFormDescriptionError(design.line, design.name + ": " + className_ + " needs a " +
+                                                         binding.className + " named " + fieldName +
+                                                         ", which the description lacks");
         }
     }
-    for (size_t index : formdesc::TabSequence(design)) tabOrder_.push_back(controls_[index].get());
+    for (const auto& [order, control] : byTabOrder) tabOrder_.push_back(control);
     Relayout(client.right, client.bottom);
 }
 
 void TForm::Relayout(int clientWidth, int clientHeight) {
-    if (placements_.empty()) return;
-    HDWP batch = BeginDeferWindowPos(static_cast<int>(placements_.size()));
-    for (const auto& p : placements_) {
-        const auto& b = p.bounds;
-        int left = b.left;
-        int width = b.width;
-        const int rightMargin = designClientWidth_ - (b.left + b.width);
-        if (p.anchors.left && p.anchors.right) {
-            width = std::max(0, clientWidth - rightMargin - b.left);
-        } else if (p.anchors.right) {
-            left = clientWidth - rightMargin - b.width;
-        }
-        int top = b.top;
-        int height = b.height;
-        const int bottomMargin = designClientHeight_ - (b.top + b.height);
-        if (p.anchors.top && p.anchors.bottom) {
-            height = std::max(0, clientHeight - bottomMargin - b.top);
-        } else if (p.anchors.bottom) {
-            top = clientHeight - bottomMargin - b.height;
-        }
+    if (anchored_.empty()) return;
+    HDWP batch = BeginDeferWindowPos(static_cast<int>(anchored_.size()));
+    for (const auto& a : anchored_) {
+        const RECT& r = a.designed;
+        const auto [left, width] = AnchoredSpan(r.left, r.right, designClientWidth_, clientWidth,
+                                                a.anchors.left, a.anchors.right);
+        const auto [top, height] = AnchoredSpan(r.top, r.bottom, designClientHeight_, clientHeight,
+                                                a.anchors.top, a.anchors.bottom);
         const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         if (batch) {
-            batch = DeferWindowPos(batch, p.control->Handle(), nullptr, left, top, width, height,
+            batch = DeferWindowPos(batch, a.control->Handle(), nullptr, left, top, width, height,
                                    flags);
         } else {
-            SetWindowPos(p.control->Handle(), nullptr, left, top, width, height, flags);
+            SetWindowPos(a.control->Handle(), nullptr, left, top, width, height, flags);
         }
     }
     if (batch) EndDeferWindowPos(batch);
@@ -240,6 +243,29 @@ bool TForm::SelectNext(bool backwards) {
         }
     }
     return false;
+}
+
+// Tab and Shift+Tab follow the tab order of the description, Enter presses a focused button.
+// The dialog manager is not used for this: it walks controls in z-order, and it puts
+// multi-line edits into a mode where Escape closes the window. Ctrl+A selects the whole text
+// of an edit box, which the system's single-line edits, and the multi-line ones of older
+// systems, do not do themselves.
+bool TForm::PreTranslate(const MSG& message) {
+    if (message.message != WM_KEYDOWN || !Handle()) return false;
+    if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+    if (GetKeyState(VK_MENU) < 0) return false;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (control && message.wParam == 'A') {
+        auto* edit = dynamic_cast<TCustomEdit*>(ControlOf(message.hwnd));
+        if (edit) edit->SelectAll();
+        return edit != nullptr;
+    }
+    if (control) return false;
+    if (message.wParam == VK_TAB) return SelectNext(GetKeyState(VK_SHIFT) < 0);
+    if (message.wParam != VK_RETURN) return false;
+    auto* button = dynamic_cast<TButton*>(ControlOf(message.hwnd));
+    if (button) button->Click();
+    return button != nullptr;
 }
 
 void TForm::FocusFirst() {

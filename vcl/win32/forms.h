@@ -35,11 +35,9 @@ public:
     ~TForm() override;
 
     TNotifyEvent OnShow;
-    int ModalResult = 0;
 
     const std::string& ClassName() const { return className_; }
     const std::string& Name() const { return name_; }
-    std::u16string Caption() const { return win32::GetText(Handle()); }
     formdesc::Colour FontColour() const { return fontColour_; }
 
     TControl* FindControl(std::string_view name) const;
@@ -59,6 +57,9 @@ public:
     bool SelectNext(bool backwards);
     // The control whose window is hwnd, or nullptr.
     TControl* ControlOf(HWND hwnd) const;
+    // Keyboard navigation, for a key message of the message loop meant for this form or one
+    // of its controls: true when the form has acted on it and the message goes no further.
+    bool PreTranslate(const MSG& message);
 
 protected:
     // Binds a control field to the control of that name in the description.
@@ -85,13 +86,14 @@ private:
         std::function<std::unique_ptr<TControl>()> make;
         std::function<void(TControl*)> assign;
     };
-    struct Placement {
+    // A control's place in the designed client area, scaled, and the edges it keeps to.
+    struct AnchoredControl {
         TControl* control;
-        formdesc::Bounds bounds;  // scaled, in the designed client area
+        RECT designed;
         formdesc::Anchors anchors;
     };
 
-    TNotifyEvent BindHandler(const std::string& handler, int line, const std::string& owner) const;
+    TNotifyEvent BindHandler(const formdesc::Binding& binding, const std::string& owner) const;
     HFONT MakeFont(const formdesc::Font& font);
     void Relayout(int clientWidth, int clientHeight);
     void RaiseShow();
@@ -103,7 +105,7 @@ private:
     std::map<std::string, TNotifyEvent> handlers_;
     std::vector<std::unique_ptr<TControl>> controls_;  // in creation order
     std::vector<TControl*> tabOrder_;
-    std::vector<Placement> placements_;
+    std::vector<AnchoredControl> anchored_;
     std::vector<HFONT> fonts_;
     formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
     formdesc::Colour colour_ = formdesc::Colour::ButtonFace;
