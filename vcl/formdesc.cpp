@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <utility>
@@ -17,6 +18,12 @@ namespace formdesc {
 namespace {
 
 using std::string_view;
+// The names of an enumeration's values, in its order.
+using Names = std::initializer_list<string_view>;
+const Names kBooleans = {"false", "true"};
+const Names kColours = {"ButtonFace", "Window", "WindowText"};
+const Names kPositions = {"Designed", "SystemDefault"};
+const Names kScrollBars = {"None", "Vertical"};
 
 [[noreturn]] void Fail(int line, const std::string& w) { throw EFormDescriptionError(line, w); }
 
@@ -31,14 +38,6 @@ bool IsName(string_view text) {
     return !text.empty() && kChars.find(text[0]) >= 10 &&
            text.find_first_not_of(kChars) == text.npos;
 }
-
-// The names of an enumeration's values, in its order.
-constexpr string_view kBooleans[] = {"false", "true"};
-constexpr string_view kColours[] = {"ButtonFace", "Window", "WindowText"};
-constexpr string_view kCharsets[] = {"Default", "Ansi"};
-constexpr string_view kScrollBars[] = {"None", "Vertical"};
-constexpr string_view kPositions[] = {"Designed", "SystemDefault"};
-constexpr string_view kSides[] = {"Left", "Top", "Right", "Bottom"};
 
 // A property's value, read word by word; a string in double quotes is one word.
 struct Value {
@@ -80,18 +79,18 @@ struct Value {
         if (!IsName(word)) Fail("must be a name");
         return {std::string(word), line};
     }
-    template <class T, size_t N>
-    void Pick(T& value, const string_view (&names)[N]) {
+    template <class T>
+    void Pick(T& value, Names names) {
         const string_view word = Word();
         const auto found = std::ranges::find(names, word);
-        if (found == std::end(names)) Fail("cannot be " + std::string(word));
-        value = static_cast<T>(found - std::begin(names));
+        if (found == names.end()) Fail("cannot be " + std::string(word));
+        value = static_cast<T>(found - names.begin());
     }
     Anchors Sides() {
         Anchors anchors{false, false, false, false};
         bool* const flags[] = {&anchors.left, &anchors.top, &anchors.right, &anchors.bottom};
         for (size_t side = 0; !Strip(rest).empty();) {
-            Pick(side, kSides);
+            Pick(side, {"Left", "Top", "Right", "Bottom"});
             if (std::exchange(*flags[side], true)) Fail("names a side twice");
         }
         return anchors;
@@ -100,17 +99,19 @@ struct Value {
         Font font;
         font.name = String(false);
         font.height = Integer(1);
-        Pick(font.charset, kCharsets);
+        Pick(font.charset, {"Default", "Ansi"});
         Pick(font.colour, kColours);
         return font;
     }
 };
 
-// The properties of each kind of block, and where each puts its value.
+// The properties of each kind of block, where each puts its value, and the one control class
+// that has it (none: every block of its kind).
 template <class Design>
 struct Property {
     string_view name;
     void (*set)(Value&, Design&);
+    string_view owner = {};
 };
 constexpr Property<FormDesign> kFormProperties[] = {
     {"Caption", [](auto& v, auto& f) { f.caption = v.String(); }},
@@ -127,7 +128,6 @@ constexpr Property<FormDesign> kFormProperties[] = {
     {"TextHeight", [](auto& v, auto& f) { f.textHeight = v.Integer(1); }},
     {"OnShow", [](auto& v, auto& f) { f.onShow = v.Handler(); }},
 };
-// What every control takes, then what each class adds.
 constexpr Property<ControlDesign> kControlProperties[] = {
     {"Left", [](auto& v, auto& c) { c.bounds.left = v.Integer(kMinPlace); }},
     {"Top", [](auto& v, auto& c) { c.bounds.top = v.Integer(kMinPlace); }},
@@ -137,31 +137,21 @@ constexpr Property<ControlDesign> kControlProperties[] = {
     {"Font", [](auto& v, auto& c) { c.font = v.WholeFont(); }},
     {"TabOrder", [](auto& v, auto& c) { c.tabOrder = v.Integer(0); }},
     {"Visible", [](auto& v, auto& c) { v.Pick(c.visible, kBooleans); }},
+    {"Caption", [](auto& v, auto& c) { c.caption = v.String(); }, "TButton"},
+    {"OnClick", [](auto& v, auto& c) { c.onClick = v.Handler(); }, "TButton"},
+    {"Text", [](auto& v, auto& c) { c.text = v.String(); }, "TEdit"},
+    {"ReadOnly", [](auto& v, auto& c) { v.Pick(c.readOnly, kBooleans); }, "TMemo"},
+    {"WordWrap", [](auto& v, auto& c) { v.Pick(c.wordWrap, kBooleans); }, "TMemo"},
+    {"ScrollBars", [](auto& v, auto& c) { v.Pick(c.scrollBars, kScrollBars); }, "TMemo"},
 };
-constexpr Property<ControlDesign> kButtonProperties[] = {
-    {"Caption", [](auto& v, auto& c) { c.caption = v.String(); }},
-    {"OnClick", [](auto& v, auto& c) { c.onClick = v.Handler(); }},
-};
-constexpr Property<ControlDesign> kEditProperties[] = {
-    {"Text", [](auto& v, auto& c) { c.text = v.String(); }},
-};
-constexpr Property<ControlDesign> kMemoProperties[] = {
-    {"ReadOnly", [](auto& v, auto& c) { v.Pick(c.readOnly, kBooleans); }},
-    {"WordWrap", [](auto& v, auto& c) { v.Pick(c.wordWrap, kBooleans); }},
-    {"ScrollBars", [](auto& v, auto& c) { v.Pick(c.scrollBars, kScrollBars); }},
-};
-struct ControlClass {
-    string_view name;
-    ControlKind kind;
-    std::span<const Property<ControlDesign>> own;
-};
-constexpr ControlClass kControlClasses[] = {{"TButton", ControlKind::Button, kButtonProperties},
-                                            {"TEdit", ControlKind::Edit, kEditProperties},
-                                            {"TMemo", ControlKind::Memo, kMemoProperties}};
+// The control classes, in the order of ControlKind.
+const Names kControlClasses = {"TButton", "TEdit", "TMemo"};
 
 template <class Design>
 bool Apply(std::span<const Property<Design>> table, Value& value, Design& design) {
-    const auto found = std::ranges::find(table, value.name, &Property<Design>::name);
+    const auto found = std::ranges::find_if(table, [&](const Property<Design>& p) {
+        return p.name == value.name && (p.owner.empty() || p.owner == design.className);
+    });
     if (found == table.end()) return false;
     found->set(value, design);
     if (!Strip(value.rest).empty()) value.Fail("has more than one value");
@@ -190,9 +180,8 @@ void CheckBlock(const FormDesign& form, bool isForm, const Given& given) {
 
 FormDesign LoadForm(string_view text) {
     FormDesign form;
-    int depth = 0;                       // 1 in the form's block, 2 in a control's
-    Given given[2];                      // what they have given
-    const ControlClass* kind = nullptr;  // the class of the control being read
+    int depth = 0;   // 1 in the form's block, 2 in a control's
+    Given given[2];  // what they have given
     int line = 0;
     for (size_t start = 0, end = 0; start <= text.size(); start = end + 1) {
         end = std::min(text.find('\n', start), text.size());
@@ -200,7 +189,7 @@ FormDesign LoadForm(string_view text) {
         ++line;
         if (s.empty() || s[0] == '#') continue;
         if (form.line && !depth) Fail(line, "text after the form");
-        const std::string& owner = depth == 2 ? form.controls.back().name : form.name;
+        const Component& owner = depth == 2 ? form.controls.back() : static_cast<Component&>(form);
         if (s == "}" && depth) {
             CheckBlock(form, depth == 1, given[depth - 1]);
             --depth;
@@ -214,27 +203,26 @@ FormDesign LoadForm(string_view text) {
         if (!IsName(name) || (opens ? !IsName(type) : equals == s.npos || !depth))
             Fail(line, "expected 'Name: Class {', 'Name = value' or '}'");
         if (opens) {
-            kind = std::ranges::find(kControlClasses, string_view(type), &ControlClass::name);
-            if (depth == 2) Fail(line, owner + ": a control cannot hold controls");
-            if (depth && kind == std::end(kControlClasses))
+            const auto kind = std::ranges::find(kControlClasses, string_view(type));
+            if (depth == 2) Fail(line, owner.name + ": a control cannot hold controls");
+            if (depth && kind == kControlClasses.end())
                 Fail(line, name + ": unknown control class " + type);
             if (name == form.name || std::ranges::count(form.controls, name, &ControlDesign::name))
                 Fail(line, "the name " + name + " is used twice");
             Component& block = depth ? form.controls.emplace_back() : static_cast<Component&>(form);
             block = Component{name, type, line};
-            if (depth) form.controls.back().kind = kind->kind;
+            if (depth) form.controls.back().kind = ControlKind(kind - kControlClasses.begin());
             given[depth++].clear();
             continue;
         }
         if (!given[depth - 1].emplace(name, line).second)
-            Fail(line, owner + ": " + name + " is given twice");
+            Fail(line, owner.name + ": " + name + " is given twice");
         Value value{name, s.substr(equals + 1), line};
         const bool found =
-            depth == 2 ? Apply(kind->own, value, form.controls.back()) ||
-                             Apply<ControlDesign>(kControlProperties, value, form.controls.back())
+            depth == 2 ? Apply<ControlDesign>(kControlProperties, value, form.controls.back())
                        : Apply<FormDesign>(kFormProperties, value, form);
         if (!found)
-            Fail(line, owner + ": " + std::string(depth == 2 ? kind->name : "a form") +
+            Fail(line, owner.name + ": " + (depth == 2 ? owner.className : "a form") +
                            " has no property " + name);
     }
     if (!form.line) Fail(line, "the description is empty");
