@@ -43,8 +43,13 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The program under test, once started: a failed run ends it, so that it does not keep the
+// prefix's wineserver (and the script waiting for it) alive.
+HANDLE started = nullptr;
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "press_drive: %s (error %lu)\n", what, GetLastError());
+    if (started) TerminateProcess(started, 1);
     std::exit(1);
 }
 
@@ -168,11 +173,12 @@ std::u16string Join(const std::vector<std::u16string>& lines) {
 }
 
 // The program's process as Linux sees it: Wine runs each Windows process as one Unix
-// process, whose command line holds the program's file name.
+// process, whose command line holds the program's path as it was started. The whole path
+// is matched: the same program may run elsewhere on the machine at the same time.
 class UnixProcess {
 public:
     explicit UnixProcess(const std::wstring& exe) {
-        std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
+        std::wstring name = exe;
         CharLowerW(name.data());
         WIN32_FIND_DATAW found;
         HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
@@ -244,6 +250,7 @@ std::u16string Annotated(const std::vector<std::u16string>& lines) {
 int Wrong(const std::u16string& shown, const std::u16string& expected, const char* press) {
     size_t at = 0;
     while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
+    if (started) TerminateProcess(started, 1);
     std::fprintf(stderr,
                  "after the %s press the box differs from the expected text at %zu (%zu vs %zu "
                  "chars)\n",
@@ -302,6 +309,7 @@ int wmain(int argc, wchar_t** argv) {
                             nullptr, &startup, &info)) {
             Fail("cannot start the program");
         }
+        started = info.hProcess;
         WaitForInputIdle(info.hProcess, 60000);
         FindForm find{info.dwProcessId, nullptr};
         for (int tries = 0; tries < 1200 && !find.found; ++tries) {
