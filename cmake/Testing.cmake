@@ -17,7 +17,8 @@ macro(find_googletest)
 endmacro()
 
 # add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [PREFIX <text>]
-#           [SERVER <name>] [LOCK <names...>] [QUIET <regex>] [TIMEOUT <seconds>])
+#           [SERVER <name>] [LOCK <names...>] [QUIET <regex>]
+#           [PLACE <regex> <server> ...] [TIMEOUT <seconds>])
 # One call per test binary; every case of it becomes one ctest test.
 # PREFIX goes before each case's name, for one test source built into several binaries.
 # Natively the cases are discovered by running the binary. A Windows build cannot run it at
@@ -29,9 +30,11 @@ endmacro()
 # the cases take one at a time ("desktop": windows that take the foreground; "hkcr": keys
 # that every scan reads). Cases whose name matches QUIET need a server where nothing else
 # runs (tight registry loops, full scans, keys at the registry's limits): they run on the
-# "quiet" server, one at a time.
+# "quiet" server, one at a time. PLACE moves the cases matching a regex to another server
+# (with the same locks there), so that long chains of locked cases run side by side.
 function(add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET;TIMEOUT" "SOURCES;LIBRARIES;LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET;TIMEOUT" "SOURCES;LIBRARIES;LOCK;PLACE"
+    ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(NOT CMAKE_CROSSCOMPILING)
@@ -47,10 +50,18 @@ function(add_gtest name)
   gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} TEST_LIST cases
     TEST_PREFIX "${ARG_PREFIX}")
   foreach(case IN LISTS cases)
+    set(server ${ARG_SERVER})
+    set(place ${ARG_PLACE})
+    while(place)
+      list(POP_FRONT place regex other)
+      if(case MATCHES "${regex}")
+        set(server ${other})
+      endif()
+    endwhile()
     if(ARG_QUIET AND case MATCHES "${ARG_QUIET}")
       wine_test_properties(${case} quiet quiet ${ARG_TIMEOUT})
     else()
-      wine_test_properties(${case} ${ARG_SERVER} "${ARG_LOCK}" ${ARG_TIMEOUT})
+      wine_test_properties(${case} ${server} "${ARG_LOCK}" ${ARG_TIMEOUT})
     endif()
   endforeach()
 

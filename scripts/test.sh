@@ -44,8 +44,8 @@ stage "format check" "$t"
 # The run's one Wine prefix, made while the trees build.
 template_state=build/wine-template
 template_begin=$(now)
-(unset WINE_RUN_TEMPLATE; scripts/wine-run.sh --state "$template_state" --template) \
-  >"$logs/wine-template.log" 2>&1 &
+(unset WINE_RUN_TEMPLATE; scripts/wine-run.sh --state "$template_state" --template
+  status=$?; now >"$logs/wine-template.end"; exit $status) >"$logs/wine-template.log" 2>&1 &
 template_pid=$!
 
 # build PRESET [nice]: configures and builds one tree; its output goes to its log.
@@ -81,7 +81,7 @@ if ! wait "$template_pid"; then
   echo "no Wine prefix could be made" >&2
   exit 1
 fi
-stage "wine prefix" "$template_begin"
+stage "wine prefix" "$template_begin" "$(cat "$logs/wine-template.end")"
 export WINE_RUN_TEMPLATE=$root/$template_state/prefix
 
 # The Wine tests of both trees and the release check, side by side in the background.
