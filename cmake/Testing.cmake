@@ -13,6 +13,10 @@ macro(find_googletest)
   if(NOT TARGET GTest::gtest_main)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Its speed does not matter, and unoptimised it compiles in half the time.
+    if(NOT MSVC)
+      target_compile_options(gtest PRIVATE -O0)
+    endif()
   endif()
 endmacro()
 

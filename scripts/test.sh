@@ -9,8 +9,8 @@
 # them fails, the format check included.
 #
 # Each tree is built once, with as many jobs as the machine has cores (nproc). The Wine
-# tests mostly wait on Wine, so they start as soon as the Windows trees are built and run
-# while the other trees build at a lower priority. One Wine prefix is made per run, and
+# tests mostly wait on Wine, so each tree's start as soon as it is built and run while the
+# other trees build at a lower priority. One Wine prefix is made per run, and
 # every Wine server of the run starts from a copy of it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -64,18 +64,18 @@ build() {
 }
 
 # run_ctest PRESET: runs one tree's tests; the log holds the output, .status the result
-# and .end the time it ended.
+# and .end the time it ended. The Wine tests mostly wait on Wine, and the long chains of
+# the end-to-end tests each hold a job while they run: two jobs more than cores.
 run_ctest() {
-  local preset=$1
-  ctest --preset "$preset" -j "$jobs" >"$logs/$preset.log" 2>&1
+  local preset=$1 n=$jobs
+  [[ $preset == windows* ]] && n=$((jobs + 2))
+  ctest --preset "$preset" -j "$n" >"$logs/$preset.log" 2>&1
   echo $? >"$logs/$preset.status"
   now >"$logs/$preset.end"
 }
 
 build windows
-build windows-x86
 
-t=$(now)
 if ! wait "$template_pid"; then
   cat "$logs/wine-template.log"
   echo "no Wine prefix could be made" >&2
@@ -84,13 +84,17 @@ fi
 stage "wine prefix" "$template_begin" "$(cat "$logs/wine-template.end")"
 export WINE_RUN_TEMPLATE=$root/$template_state/prefix
 
-# The Wine tests of both trees and the release check, side by side in the background.
+# Each tree's Wine tests start as soon as it is built, in the background, and the release
+# check once both are; the trees still to build take what the tests leave of the machine.
 declare -A began pids
-for preset in windows windows-x86; do
-  began[$preset]=$(now)
-  run_ctest "$preset" &
-  pids[$preset]=$!
-done
+began[windows]=$(now)
+run_ctest windows &
+pids[windows]=$!
+
+build windows-x86 nice
+began[windows-x86]=$(now)
+run_ctest windows-x86 &
+pids[windows-x86]=$!
 began[release]=$(now)
 (scripts/release.sh --check >"$logs/release.log" 2>&1; echo $? >"$logs/release.status"
   now >"$logs/release.end") &
@@ -126,7 +130,7 @@ printf '%-12s %s zips, %s programs started\n' "release:" \
   "$(grep -c '\.zip$' dist/SHA256SUMS 2>/dev/null || echo 0)" "$(grep -c ' runs: ' "$logs/release.log")"
 echo "$format" | head -n 1
 echo
-echo "Stages ($jobs jobs; the Wine tests and the release check run beside the native builds):"
+echo "Stages ($jobs jobs; the Wine tests and the release check run beside the later builds):"
 printf '  %s\n' "${stages[@]}"
 awk -v s="$start" -v e="$(now)" 'BEGIN { printf "  %-22s %6.1f s\n", "whole run", e - s }'
 exit $status
