@@ -45,6 +45,7 @@ function(add_gtest name)
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}")
     return()
   endif()
+  test_code_options(${name})
   if(NOT ARG_SERVER)
     set(ARG_SERVER main)
   endif()
@@ -82,6 +83,14 @@ function(add_gtest name)
     -D EXPECTED=${expected}
     -P ${PROJECT_SOURCE_DIR}/cmake/CheckListedTests.cmake)
   wine_test_properties(${name}.listed ${ARG_SERVER} "" 120)
+endfunction()
+
+# The code of the Windows tests themselves (not the libraries they test, which keep the
+# tree's options) needs no full optimisation, and compiles in two thirds of the time.
+function(test_code_options target)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # Places one test on a Wine server of this tree, taking the given locks of that server.
