@@ -214,8 +214,9 @@ died=$state/signal.$$
 run_program() {
   rm -f "$died"
   trace start "$@"
-  # perl tells the program's exit code from a death of Wine's own loader by a signal.
-  perl -e 'my $r = system { $ARGV[1] } @ARGV[1 .. $#ARGV]; exit 127 if $r == -1;
+  # perl tells the program's exit code from a death of Wine's own loader by a signal (and,
+  # with PERL_BADLANG=0, says nothing of a locale that is not installed, such as ja_JP).
+  PERL_BADLANG=0 perl -e 'my $r = system { $ARGV[1] } @ARGV[1 .. $#ARGV]; exit 127 if $r == -1;
     if ($r & 127) { open(my $f, ">", $ARGV[0]); print $f ($r & 127); exit 1; } exit($r >> 8);' \
     "$died" wine "$@" >"$out" 2>"$err" 9>&-
   status=$?
@@ -223,9 +224,9 @@ run_program() {
 }
 run_program "$@"
 if [ -s "$died" ]; then
-  # The 32-bit loader sometimes dies of a segmentation fault in its own exit, after the
-  # program has ended, under load (seen once in a few hundred runs). That is no result of
-  # the program: run it once more, with both outputs in the log.
+  # The 32-bit loader can die of a segmentation fault in its own exit, after the program's
+  # last line (seen in a 32-bit test run on two busy cores). That is no result of the
+  # program: run it once more, with both outputs in the log.
   cat "$out"
   cat "$err" >&2
   echo "wine-run: Wine's loader died of signal $(cat "$died"); running $1 once more" >&2
