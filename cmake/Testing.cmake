@@ -1,21 +1,122 @@
 include(GoogleTest)
 
-# add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [FIXTURES <names...>]
-#           [PREFIX <text>])
+# The Wine runner and the folder of its prefixes, for the Windows tests of this tree.
+set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
+
+# GoogleTest for the tests. A native tree links Debian's built copy (libgtest-dev) when it
+# has one; a cross tree builds it from source (GOOGLETEST_SOURCE_DIR) with its own compiler.
+macro(find_googletest)
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_package(GTest CONFIG QUIET)
+  endif()
+  if(NOT TARGET GTest::gtest_main)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Its speed does not matter, and unoptimised it compiles in half the time.
+    if(NOT MSVC)
+      target_compile_options(gtest PRIVATE -O0)
+    endif()
+  endif()
+endmacro()
+
+# add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [PREFIX <text>]
+#           [SERVER <name>] [LOCK <names...>] [QUIET <regex>]
+#           [PLACE <regex> <server> ...] [TIMEOUT <seconds>])
+# One call per test binary; every case of it becomes one ctest test.
 # PREFIX goes before each case's name, for one test source built into several binaries.
 # Natively the cases are discovered by running the binary. A Windows build cannot run it at
-# build time, so there the cases are read from the sources, and each runs under the Wine
-# runner in the private prefix that the wine_prefix fixture sets up.
+# build time, so there the cases are read from the sources, and a test "<name>.listed"
+# checks under Wine that the binary lists exactly those cases (a case made by a helper
+# macro would otherwise never run). Each case runs under the Wine runner on the Wine
+# server SERVER (default "main"): servers run side by side, each with its own prefix (a
+# copy made once per run) and its own display. LOCK names resources of that server that
+# the cases take one at a time ("desktop": windows that take the foreground; "hkcr": keys
+# that every scan reads). Cases whose name matches QUIET need a server where nothing else
+# runs (tight registry loops, full scans, keys at the registry's limits): they run on the
+# "quiet" server, one at a time. PLACE moves the cases matching a regex to another server
+# (with the same locks there), so that long chains of locked cases run side by side.
 function(add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBRARIES;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET;TIMEOUT" "SOURCES;LIBRARIES;LOCK;PLACE"
+    ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
-  if(CMAKE_CROSSCOMPILING)
-    gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} TEST_LIST cases
-      TEST_PREFIX "${ARG_PREFIX}")
-    set_tests_properties(${cases} PROPERTIES
-      FIXTURES_REQUIRED "wine_prefix;${ARG_FIXTURES}" TIMEOUT 300)
-  else()
+  if(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}")
+    return()
   endif()
+  test_code_options(${name})
+  if(NOT ARG_SERVER)
+    set(ARG_SERVER main)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} TEST_LIST cases
+    TEST_PREFIX "${ARG_PREFIX}")
+  foreach(case IN LISTS cases)
+    set(server ${ARG_SERVER})
+    set(place ${ARG_PLACE})
+    while(place)
+      list(POP_FRONT place regex other)
+      if(case MATCHES "${regex}")
+        set(server ${other})
+      endif()
+    endwhile()
+    if(ARG_QUIET AND case MATCHES "${ARG_QUIET}")
+      wine_test_properties(${case} quiet quiet ${ARG_TIMEOUT})
+    else()
+      wine_test_properties(${case} ${server} "${ARG_LOCK}" ${ARG_TIMEOUT})
+    endif()
+  endforeach()
+
+  # The binary's own list of cases against the one read from the sources.
+  if(ARG_PREFIX)
+    string(REPLACE "." "\\." prefix_regex "${ARG_PREFIX}")
+    list(TRANSFORM cases REPLACE "^${prefix_regex}" "")
+  endif()
+  set(expected ${CMAKE_CURRENT_BINARY_DIR}/${name}.cases)
+  list(JOIN cases "\n" text)
+  file(WRITE ${expected} "${text}\n")
+  add_test(NAME ${name}.listed COMMAND ${CMAKE_COMMAND}
+    -D RUNNER=${WINE_RUNNER} -D STATE=${WINE_STATE} -D BINARY=$<TARGET_FILE:${name}>
+    -D EXPECTED=${expected}
+    -P ${PROJECT_SOURCE_DIR}/cmake/CheckListedTests.cmake)
+  wine_test_properties(${name}.listed ${ARG_SERVER} "" 120)
+endfunction()
+
+# The code of the Windows tests themselves (not the libraries they test, which keep the
+# tree's options) needs no full optimisation, and compiles in two thirds of the time.
+function(test_code_options target)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
+# Places one test on a Wine server of this tree, taking the given locks of that server.
+function(wine_test_properties test server locks timeout)
+  wine_server(${server})
+  list(TRANSFORM locks PREPEND "${server}:")
+  set_tests_properties(${test} PROPERTIES
+    FIXTURES_REQUIRED wine_${server}
+    ENVIRONMENT WINE_RUN_LANE=${server}
+    RESOURCE_LOCK "${locks}"
+    TIMEOUT ${timeout})
+endfunction()
+
+# A Wine server for tests, started once per test run (a copy of the tree's template prefix,
+# made once per run) and stopped after its last test.
+function(wine_server server)
+  get_property(known GLOBAL PROPERTY WINE_SERVERS)
+  if(server IN_LIST known)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY WINE_SERVERS ${server})
+  add_test(NAME wine_${server}_start COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --start)
+  set_tests_properties(wine_${server}_start PROPERTIES
+    FIXTURES_SETUP wine_${server} FIXTURES_REQUIRED wine_template TIMEOUT 300
+    ENVIRONMENT "WINE_RUN_LANE=${server};WINE_RUN_PRIVATE_DISPLAY=1")
+  add_test(NAME wine_${server}_stop COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --stop)
+  set_tests_properties(wine_${server}_stop PROPERTIES
+    FIXTURES_CLEANUP wine_${server} ENVIRONMENT WINE_RUN_LANE=${server})
 endfunction()

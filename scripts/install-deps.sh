@@ -11,7 +11,7 @@ packages=(
   python3 imagemagick clang-format
   # The 32-bit programs, and Wine's 32-bit support to test them.
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
-  libfuzzer-14-dev zip
+  zip
 )
 
 missing=()
@@ -20,13 +20,22 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: these packages are missing: ${missing[*]}" >&2
+    echo "install-deps: installing them needs root, and sudo is not installed; run this script as root" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 # wine32 comes from the i386 architecture, added once.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "Adding the i386 architecture"
-  $sudo dpkg --add-architecture i386
+  "${sudo[@]}" dpkg --add-architecture i386
 fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get update -qq
+# Through env, as sudo would drop the variable from the environment it was given in.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

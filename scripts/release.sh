@@ -4,12 +4,14 @@
 #
 #   scripts/release.sh [--check]
 #
-# The version is the project's (CMakeLists.txt). The programs are built in their own
-# release trees (build/release/win64, build/release/win32). Two runs from the same commit
-# give byte-identical zips wherever the clone is: the programs carry no time or path (see
-# CMakeLists.txt), and every file in a zip gets the commit's time, fixed permissions and a
-# fixed order. --check then unpacks each zip, compares its list of files and starts both
-# programs from it under Wine.
+# The version is the project's (CMakeLists.txt). The programs come from the trees of the
+# "windows" and "windows-x86" presets (build/windows, build/windows-x86), the ones the
+# tests use; they are configured here when missing and brought up to date. Two runs from
+# the same commit give byte-identical zips wherever the clone is: the programs carry no
+# time or path (see CMakeLists.txt), and every file in a zip gets the commit's time, fixed
+# permissions and a fixed order. --check then unpacks each zip, compares its list of files
+# and starts both programs from it under Wine, with the end-to-end driver (driver_cli),
+# which every Windows tree builds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,14 +32,15 @@ export TZ=UTC LC_ALL=C
 
 # name of the zip's architecture, preset, bits
 builds=("win64 windows 64" "win32 windows-x86 32")
+tree_of() { [ "$1" = win64 ] && echo build/windows || echo build/windows-x86; }
 for b in "${builds[@]}"; do
   read -r arch preset _ <<<"$b"
-  tree=build/release/$arch
-  cmake --preset "$preset" -B "$tree" >/dev/null
+  tree=$(tree_of "$arch")
+  [ -f "$tree/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
   # driver_cli only for --check; it is not shipped.
-  cmake --build "$tree" -j2 --target brakkon velmora driver_cli >/dev/null
+  cmake --build "$tree" -j "$(nproc)" --target brakkon velmora driver_cli >/dev/null
 done
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/win64/CMakeCache.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 [ -n "$version" ] || { echo "release: no project version in the build tree" >&2; exit 1; }
 
 rm -rf dist
@@ -54,7 +57,8 @@ for b in "${builds[@]}"; do
   name=brakkon-velmora-$version-$arch
   dir=$stage/$name
   mkdir -p "$dir"
-  cp build/release/$arch/lister/app/brakkon.exe build/release/$arch/annotator/app/velmora.exe \
+  tree=$(tree_of "$arch")
+  cp "$tree/lister/app/brakkon.exe" "$tree/annotator/app/velmora.exe" \
     docs/brakkon.png docs/velmora.png "$dir/"
   crlf LICENSE >"$dir/LICENSE.txt"
   sed -e "s/@VERSION@/$version/g" -e "s/@BITS@/$bits/g" packaging/README.txt.in >"$dir/README.tmp"
@@ -73,9 +77,16 @@ cat dist/SHA256SUMS
 [ "$check" = 1 ] || exit 0
 
 # --- Check: the file list, and both programs started from each zip under Wine. ---
-checks=build/release/check
+# One prefix and server for the four programs: a copy of WINE_RUN_TEMPLATE when the test
+# command gives one, else made here.
+checks=build/release-check
+wine_state=$checks/wine
+[ -d "$wine_state" ] && scripts/wine-run.sh --state "$wine_state" --stop
 rm -rf "$checks"
 mkdir -p "$checks"
+WINE_RUN_PRIVATE_DISPLAY=1 scripts/wine-run.sh --state "$wine_state" --start >/dev/null ||
+  { echo "release: no Wine prefix for the check" >&2; exit 1; }
+trap 'scripts/wine-run.sh --state "$wine_state" --stop; rm -rf "$stage"' EXIT
 status=0
 for b in "${builds[@]}"; do
   read -r arch _ bits <<<"$b"
@@ -95,7 +106,7 @@ for b in "${builds[@]}"; do
       status=1
     }
     out=$checks/$arch-$exe.out
-    if scripts/wine-run.sh --state "$checks/wine" "build/release/$arch/tests/e2e/driver_cli.exe" \
+    if scripts/wine-run.sh --state "$wine_state" "$(tree_of "$arch")/tests/e2e/driver_cli.exe" \
       "$exe" "$root/$checks/$name/$exe.exe" >"$out" 2>"$checks/$arch-$exe.err" </dev/null &&
       grep -q '^RFC' "$out"; then
       echo "release: $name/$exe.exe runs: $(grep -c '^RFC' "$out") tagged lines shown"

@@ -28,14 +28,16 @@ esac
 "$here/install-deps.sh"
 
 # The tree of the "windows" preset (RUN_BUILD_DIR for another one); configured once, then
-# rebuilt only where sources changed.
+# rebuilt only where sources changed. Without a display the program is driven by the
+# end-to-end driver's console tool, driver_cli, which every Windows tree builds (also with
+# BUILD_TESTING off).
 build=${RUN_BUILD_DIR:-$root/build/windows}
 targets=("$program")
 [ -z "${DISPLAY:-}" ] && targets+=(driver_cli)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   (cd "$root" && cmake --preset windows -B "$build" >/dev/null)
 fi
-cmake --build "$build" --target "${targets[@]}" -j8 >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" >/dev/null
 exe="$build/$exe_path"
 [ -f "$exe" ] || die "build did not produce $exe"
 

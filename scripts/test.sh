@@ -2,46 +2,135 @@
 # Installs what is missing, builds the native tree and the 64-bit and 32-bit Windows trees,
 # and runs every test: the portable tests natively, again under AddressSanitizer and UBSan,
 # each fuzz target for a fixed number of inputs, then everything under Wine for each
-# Windows build (in a private prefix of its build tree; the 32-bit one through Wine's
-# 32-bit support). Then makes the release zips and checks what they hold and that their
-# programs start, and checks the format of the sources. Ends with the summaries; exits
-# non-zero when any of them fails, the format check included.
+# Windows build (in private prefixes of its build tree; the 32-bit one through Wine's
+# 32-bit support). Then makes the release zips from the Windows trees the tests used,
+# checks what they hold and that their programs start, and checks the format of the
+# sources. Ends with the summaries and the time of each stage; exits non-zero when any of
+# them fails, the format check included.
+#
+# Each tree is built once, with as many jobs as the machine has cores (nproc). The Wine
+# tests mostly wait on Wine, so each tree's start as soon as it is built and run while the
+# other trees build at a lower priority. One Wine prefix is made per run, and
+# every Wine server of the run starts from a copy of it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
+jobs=$(nproc 2>/dev/null || echo 2)
+logs=build/test-logs
+mkdir -p "$logs"
+rm -f "$logs"/*.log "$logs"/*.status "$logs"/*.end
+
+start=$(date +%s.%N)
+stages=()
+now() { date +%s.%N; }
+# stage NAME BEGIN [END]: records that NAME ran from BEGIN until END (default: now).
+stage() {
+  stages+=("$(awk -v b="$2" -v s="$start" -v e="${3:-$(now)}" -v n="$1" \
+    'BEGIN { printf "%-22s from %6.1f s  took %6.1f s", n, b - s, e - b }')")
+}
+
+t=$(now)
 scripts/install-deps.sh || exit 1
+stage "dependencies" "$t"
 
 # A format failure fails the run, but the suites still run after it.
+t=$(now)
 format=$(scripts/check-format.sh 2>&1)
 format_status=$?
 echo "$format"
+stage "format check" "$t"
 
-presets=(native sanitize fuzz windows windows-x86)
-jobs=$(nproc 2>/dev/null || echo 2)
-for preset in "${presets[@]}"; do
-  cmake --preset "$preset" >/dev/null || exit 1
-  cmake --build --preset "$preset" -j "$jobs" || exit 1
+# The run's one Wine prefix, made while the trees build.
+template_state=build/wine-template
+template_begin=$(now)
+(unset WINE_RUN_TEMPLATE; scripts/wine-run.sh --state "$template_state" --template
+  status=$?; now >"$logs/wine-template.end"; exit $status) >"$logs/wine-template.log" 2>&1 &
+template_pid=$!
+
+# build PRESET [nice]: configures and builds one tree; its output goes to its log.
+build() {
+  local preset=$1 t
+  t=$(now)
+  echo "=== build: $preset ==="
+  if ! { cmake --preset "$preset" >/dev/null && ${2:+nice -n 10} cmake --build --preset "$preset" -j "$jobs"; } \
+    >"$logs/build-$preset.log" 2>&1; then
+    cat "$logs/build-$preset.log"
+    echo "build of $preset failed" >&2
+    exit 1
+  fi
+  grep -E 'warning|error' "$logs/build-$preset.log" || true
+  stage "build $preset" "$t"
+}
+
+# run_ctest PRESET: runs one tree's tests; the log holds the output, .status the result
+# and .end the time it ended. The Wine tests mostly wait on Wine, and the long chains of
+# the end-to-end tests each hold a job while they run: two jobs more than cores.
+run_ctest() {
+  local preset=$1 n=$jobs
+  [[ $preset == windows* ]] && n=$((jobs + 2))
+  ctest --preset "$preset" -j "$n" >"$logs/$preset.log" 2>&1
+  echo $? >"$logs/$preset.status"
+  now >"$logs/$preset.end"
+}
+
+build windows
+
+if ! wait "$template_pid"; then
+  cat "$logs/wine-template.log"
+  echo "no Wine prefix could be made" >&2
+  exit 1
+fi
+stage "wine prefix" "$template_begin" "$(cat "$logs/wine-template.end")"
+export WINE_RUN_TEMPLATE=$root/$template_state/prefix
+
+# Each tree's Wine tests start as soon as it is built, in the background, and the release
+# check once both are; the trees still to build take what the tests leave of the machine.
+declare -A began pids
+began[windows]=$(now)
+run_ctest windows &
+pids[windows]=$!
+
+build windows-x86 nice
+began[windows-x86]=$(now)
+run_ctest windows-x86 &
+pids[windows-x86]=$!
+began[release]=$(now)
+(scripts/release.sh --check >"$logs/release.log" 2>&1; echo $? >"$logs/release.status"
+  now >"$logs/release.end") &
+pids[release]=$!
+
+for preset in native sanitize fuzz; do
+  build "$preset" nice
+done
+for preset in native sanitize fuzz; do
+  t=$(now)
+  run_ctest "$preset"
+  stage "ctest $preset" "$t"
 done
 
-logs=build/test-logs
-mkdir -p "$logs"
 status=$format_status
-for preset in "${presets[@]}"; do
-  echo "=== ctest: $preset ==="
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$logs/$preset.log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+for preset in native sanitize fuzz windows windows-x86 release; do
+  if [ -n "${pids[$preset]:-}" ]; then
+    wait "${pids[$preset]}"
+    stage "$([ "$preset" = release ] && echo "release check" || echo "ctest $preset")" \
+      "${began[$preset]}" "$(cat "$logs/$preset.end")"
+  fi
+  echo "=== $([ "$preset" = release ] && echo "release zips" || echo "ctest: $preset") ==="
+  cat "$logs/$preset.log"
+  [ "$(cat "$logs/$preset.status" 2>/dev/null)" = 0 ] || status=1
 done
-
-echo "=== release zips ==="
-scripts/release.sh --check 2>&1 | tee "$logs/release.log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
 echo
-for preset in "${presets[@]}"; do
+for preset in native sanitize fuzz windows windows-x86; do
   printf '%-12s ' "$preset:"
   grep -E 'tests passed|tests failed' "$logs/$preset.log" | tail -n 1
 done
 printf '%-12s %s zips, %s programs started\n' "release:" \
   "$(grep -c '\.zip$' dist/SHA256SUMS 2>/dev/null || echo 0)" "$(grep -c ' runs: ' "$logs/release.log")"
 echo "$format" | head -n 1
+echo
+echo "Stages ($jobs jobs; the Wine tests and the release check run beside the later builds):"
+printf '  %s\n' "${stages[@]}"
+awk -v s="$start" -v e="$(now)" 'BEGIN { printf "  %-22s %6.1f s\n", "whole run", e - s }'
 exit $status

@@ -2,9 +2,15 @@
 # Runs a Windows program of the test suite under Wine, in a private, throwaway prefix that
 # lives in a state folder of the build tree, never in the user's own prefix.
 #
-#   wine-run.sh --state DIR --start          new prefix (and Xvfb when there is no display)
+#   wine-run.sh --state DIR --template       make a prefix to copy from, then stop its server
+#   wine-run.sh --state DIR --start          new prefix, its wineserver and its display
 #   wine-run.sh --state DIR --stop           stop this prefix's wineserver and our Xvfb
 #   wine-run.sh --state DIR PROGRAM [ARGS]   run PROGRAM there; exit with its exit code
+#
+# WINE_RUN_LANE=NAME uses DIR/NAME instead of DIR, so that tests of one binary can run on
+# different servers. A new prefix is a copy of a prefix made by --template: the one that
+# WINE_RUN_TEMPLATE names, else DIR/template/prefix when there is one (a second or so);
+# without either it is made by wineboot (10-20 s).
 #
 # Between --start and --stop the prefix, its wineserver and the display are shared by every
 # run. A run without --start sets up what it needs and takes it down again afterwards.
@@ -12,13 +18,16 @@ set -u
 
 die() { echo "wine-run: $*" >&2; exit 2; }
 
-[ "${1:-}" = "--state" ] && [ -n "${2:-}" ] || die "usage: wine-run.sh --state DIR (--start|--stop|PROGRAM [ARGS])"
-state=$(mkdir -p "$2" && cd "$2" && pwd) || die "cannot use state folder $2"
+[ "${1:-}" = "--state" ] && [ -n "${2:-}" ] || die "usage: wine-run.sh --state DIR (--template|--start|--stop|PROGRAM [ARGS])"
+state=$2
+template=${WINE_RUN_TEMPLATE:-$state/template/prefix}
+[ -n "${WINE_RUN_LANE:-}" ] && state=$state/$WINE_RUN_LANE
+state=$(mkdir -p "$state" && cd "$state" && pwd) || die "cannot use state folder $state"
 shift 2
 
 export WINEPREFIX="$state/prefix"
 export WINEARCH=win64
-export WINEDEBUG=-all
+export WINEDEBUG=${WINE_RUN_DEBUG:--all}
 # No Mono or Gecko: without a network their installers would only ask and wait.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 unset WINELOADER WINESERVER
@@ -26,12 +35,19 @@ unset WINELOADER WINESERVER
 log="$state/wine.log"
 session="$state/session"
 
+# WINE_RUN_TRACE=1 writes the time of each step to DIR/trace.log, to show where a slow run
+# waits: for the lock, for the server, for the program.
+trace() {
+  [ "${WINE_RUN_TRACE:-0}" = 1 ] && echo "$(date +%T.%N | cut -c1-12) $$ $*" >>"$state/trace.log"
+  return 0
+}
+
 command -v wine >/dev/null || die "wine is not installed (run scripts/install-deps.sh)"
 
 # Every process started from here gets 9>&- so that none of them (the wineserver above all)
 # inherits the lock and holds it for its whole life.
 exec 9>"$state/lock"
-lock() { flock 9; }
+lock() { trace lock wait; flock 9; trace lock held; }
 unlock() { flock -u 9; }
 
 xvfb_alive() {
@@ -43,8 +59,10 @@ stop_wineserver() {
   wineserver -w >>"$log" 2>&1 </dev/null 9>&-
 }
 
-# Picks the display: the caller's, or a private Xvfb. Wine's desktop process stays bound to
-# the display it first used, so the wineserver is stopped whenever the display changes.
+# Picks the display: the caller's, or a private Xvfb (always with WINE_RUN_PRIVATE_DISPLAY=1,
+# as servers that run side by side must not share one keyboard focus). Wine's desktop
+# process stays bound to the display it first used, so the wineserver is stopped whenever
+# the display changes.
 choose_display() {
   local wanted
   if [ -n "${DISPLAY:-}" ] && [ "${WINE_RUN_PRIVATE_DISPLAY:-0}" != 1 ]; then
@@ -72,27 +90,60 @@ choose_display() {
   export DISPLAY=$wanted
 }
 
+# A prefix as the tests need it: made by wineboot, with Managed=N and Wine's own fonts.
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  trace wineboot
+  wineserver -p >>"$log" 2>&1 </dev/null 9>&-
+  wineboot -i >>"$log" 2>&1 </dev/null 9>&- || die "wineboot failed (see $log)"
+  # Without a window manager Wine waits 2 s whenever a managed window goes away.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
+  # This Wine does not look in its own font folder, so "Tahoma" and "Courier" would fall
+  # back to another face; the test prefix gets copies, as a Windows system has them.
+  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log" || echo "wine-run: fonts-wine is missing" >&2
+  # The registry reaches its files only when the server ends, so a prefix is copied only
+  # after that.
+  wineserver -w >>"$log" 2>&1 </dev/null 9>&-
+}
+
+# A prefix holds over a gigabyte of system programs that Wine only reads: those are shared
+# with the template as hard links, everything else (the registry, the ini files, which
+# Wine rewrites in place) is copied.
+copy_prefix() {
+  trace copy "$template"
+  rm -rf "$WINEPREFIX"
+  if cp -a --link "$template" "$WINEPREFIX" 2>>"$log"; then
+    find "$WINEPREFIX" -type f -links +1 ! -path '*/drive_c/windows/system32/*' \
+      ! -path '*/drive_c/windows/syswow64/*' ! -path '*/drive_c/windows/winsxs/*' \
+      -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} + ||
+      die "cannot copy the prefix $template"
+  else
+    rm -rf "$WINEPREFIX"
+    cp -a "$template" "$WINEPREFIX" || die "cannot copy the prefix $template"
+  fi
+  trace copied
+}
+
 # The wineserver and the first Wine processes keep the standard handles they were started
 # with; they are started here with a log file, so that callers reading a program's output
 # through a pipe are not held until the server exits.
 ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    wineserver -p >>"$log" 2>&1 </dev/null 9>&-
-    wineboot -i >>"$log" 2>&1 </dev/null 9>&- || die "wineboot failed (see $log)"
-    # Without a window manager Wine waits 2 s whenever a managed window goes away.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
-    # This Wine does not look in its own font folder, so "Tahoma" and "Courier" would fall
-    # back to another face; the test prefix gets copies, as a Windows system has them.
-    cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
-      "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log" || echo "wine-run: fonts-wine is missing" >&2
-    wineserver -w >>"$log" 2>&1 </dev/null 9>&-
+    if [ -f "$template/system.reg" ] && [ "$template" != "$WINEPREFIX" ]; then
+      copy_prefix
+    else
+      make_prefix
+    fi
   fi
   # "wineserver -p" fails when a server already runs. Only a new server needs its
   # services started, here, with the log as their output.
+  trace wineserver -p
   if wineserver -p >>"$log" 2>&1 </dev/null 9>&-; then
+    trace wine cmd /c exit
     wine cmd /c exit >>"$log" 2>&1 </dev/null 9>&-
   fi
+  trace prefix ready
 }
 
 stop_all() {
@@ -105,6 +156,20 @@ stop_all() {
 }
 
 case "${1:-}" in
+  --template)
+    if [ -n "${WINE_RUN_TEMPLATE:-}" ] && [ -f "$WINE_RUN_TEMPLATE/system.reg" ]; then
+      echo "wine-run: copies are made of $WINE_RUN_TEMPLATE"
+      exit 0
+    fi
+    # Its own display, taken down again with the server: a copy starts with no server.
+    lock
+    stop_all
+    WINE_RUN_PRIVATE_DISPLAY=1 choose_display
+    make_prefix
+    stop_all
+    echo "wine-run: prefix to copy ready at $WINEPREFIX"
+    exit 0
+    ;;
   --start)
     lock
     stop_all
@@ -139,8 +204,38 @@ if [ ! -f "$session" ]; then
 fi
 unlock
 
-wine "$@" 9>&-
-status=$?
+# The program's output goes to files, shown when it ends: a Wine process that the program
+# starts (the desktop process, when the program is the first to make a window since the
+# desktop last closed) inherits its standard handles and may live on for minutes, and a
+# caller reading a pipe, such as ctest, would wait for it until then.
+out=$state/out.$$
+err=$state/err.$$
+died=$state/signal.$$
+run_program() {
+  rm -f "$died"
+  trace start "$@"
+  # perl tells the program's exit code from a death of Wine's own loader by a signal (and,
+  # with PERL_BADLANG=0, says nothing of a locale that is not installed, such as ja_JP).
+  PERL_BADLANG=0 perl -e 'my $r = system { $ARGV[1] } @ARGV[1 .. $#ARGV]; exit 127 if $r == -1;
+    if ($r & 127) { open(my $f, ">", $ARGV[0]); print $f ($r & 127); exit 1; } exit($r >> 8);' \
+    "$died" wine "$@" >"$out" 2>"$err" 9>&-
+  status=$?
+  trace exit $status "$(cat "$died" 2>/dev/null)"
+}
+run_program "$@"
+if [ -s "$died" ]; then
+  # The 32-bit loader can die of a segmentation fault in its own exit, after the program's
+  # last line (seen in a 32-bit test run on two busy cores). That is no result of the
+  # program: run it once more, with both outputs in the log.
+  cat "$out"
+  cat "$err" >&2
+  echo "wine-run: Wine's loader died of signal $(cat "$died"); running $1 once more" >&2
+  run_program "$@"
+  [ -s "$died" ] && echo "wine-run: Wine's loader died of signal $(cat "$died") again" >&2
+fi
+cat "$out"
+cat "$err" >&2
+rm -f "$out" "$err" "$died"
 
 if [ "$own_session" = 1 ]; then
   lock

@@ -3,7 +3,8 @@
 // before and after a full run of the real program, key by key, with each key's write time
 // and security and each value's name, type and data.
 //
-// Like the other tests of the lister, this one holds the lock of the scan roots.
+// It runs on a Wine server where no other test runs at the same time (see CMakeLists.txt),
+// so that nothing else writes keys between the two readings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
