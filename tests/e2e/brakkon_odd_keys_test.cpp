@@ -34,8 +34,9 @@ std::wstring WithStandIns(std::wstring text) {
 }
 
 // The line of a key of the odd key sets, as the box shows it.
-std::wstring ShownLine(const regtest::KeySpec& spec) {
-    return L"RFCRND " + WithStandIns(spec.name) + L" " + WithStandIns(spec.value.value_or(L""));
+std::wstring ShownLine(const regtest::FixtureKey& fixture) {
+    return L"RFCRND " + WithStandIns(fixture.name) + L" " +
+           WithStandIns(fixture.value.value_or(L""));
 }
 
 HWND MemoOf(HWND main) {

@@ -74,7 +74,7 @@ private:
 
 // One key of the set below: its name, its default value (none: no default value), and
 // whether it is odd, that is made only on request.
-struct KeySpec {
+struct FixtureKey {
     std::wstring name;
     std::optional<std::wstring> value;
     bool odd;
@@ -84,7 +84,7 @@ struct KeySpec {
 // each odd key sorts right after the key before it in this list. Each set has GUIDs of its
 // own, so that the keys of two sets can stand in one listing; the NUL-named key of set 0 is
 // {00000000-0000-4000-8000-000000000001}, a NUL, "hidden".
-inline std::vector<KeySpec> OddKeySpecs(int set = 0) {
+inline std::vector<FixtureKey> OddKeyFixtures(int set = 0) {
     using namespace std::string_literals;
     const std::wstring first =
         L"{0000000" + std::to_wstring(set % 10) + L"-0000-4000-8000-00000000000";
@@ -102,26 +102,26 @@ inline std::vector<KeySpec> OddKeySpecs(int set = 0) {
     };
 }
 
-// The keys of OddKeySpecs below a key of HKEY_CLASSES_ROOT (kept under the machine's
+// The keys of OddKeyFixtures below a key of HKEY_CLASSES_ROOT (kept under the machine's
 // classes key): the ordinary ones from the start, the odd ones on request. Everything made
 // is removed when the object goes.
 class OddKeys {
 public:
-    explicit OddKeys(const std::wstring& root, int set = 0) : specs_(OddKeySpecs(set)) {
+    explicit OddKeys(const std::wstring& root, int set = 0) : fixtures_(OddKeyFixtures(set)) {
         const std::wstring path = L"Software\\Classes\\" + root;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &root_) !=
             ERROR_SUCCESS) {
             throw std::runtime_error("cannot open a scan root to add keys");
         }
-        for (const KeySpec& spec : specs_) {
-            if (spec.odd) continue;
+        for (const FixtureKey& fixture : fixtures_) {
+            if (fixture.odd) continue;
             HKEY key = nullptr;
-            if (RegCreateKeyExW(root_, spec.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+            if (RegCreateKeyExW(root_, fixture.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                 &key, nullptr) != ERROR_SUCCESS) {
                 throw std::runtime_error("cannot create an ordinary key");
             }
-            ordinary_.push_back(spec.name);
-            const std::wstring& text = *spec.value;
+            ordinary_.push_back(fixture.name);
+            const std::wstring& text = *fixture.value;
             const LONG set =
                 RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
@@ -138,10 +138,10 @@ public:
     }
 
     void MakeOddKeys() {
-        for (const KeySpec& spec : specs_) {
-            if (!spec.odd) continue;
-            odd_.push_back(std::make_unique<CountedKey>(root_, spec.name));
-            if (spec.value) odd_.back()->SetDefault(*spec.value);
+        for (const FixtureKey& fixture : fixtures_) {
+            if (!fixture.odd) continue;
+            odd_.push_back(std::make_unique<CountedKey>(root_, fixture.name));
+            if (fixture.value) odd_.back()->SetDefault(*fixture.value);
         }
     }
     void RemoveOddKeys() {
@@ -149,7 +149,7 @@ public:
     }
 
 private:
-    std::vector<KeySpec> specs_;
+    std::vector<FixtureKey> fixtures_;
     HKEY root_ = nullptr;
     std::vector<std::wstring> ordinary_;
     std::vector<std::unique_ptr<CountedKey>> odd_;
@@ -161,25 +161,25 @@ private:
 template <class Line, class MakeLine>
 std::vector<Line> WithOddKeyLines(const std::vector<Line>& without, std::vector<int> sets,
                                   MakeLine line) {
-    std::vector<KeySpec> specs;
+    std::vector<FixtureKey> fixtures;
     for (const int set : sets) {
-        const std::vector<KeySpec> more = OddKeySpecs(set);
-        specs.insert(specs.end(), more.begin(), more.end());
+        const std::vector<FixtureKey> more = OddKeyFixtures(set);
+        fixtures.insert(fixtures.end(), more.begin(), more.end());
     }
     std::vector<Line> expected;
     for (const Line& shown : without) {
         expected.push_back(shown);
-        for (size_t i = 0; i < specs.size(); ++i) {
-            if (specs[i].odd || shown != line(specs[i])) continue;
-            for (size_t j = i + 1; j < specs.size() && specs[j].odd; ++j) {
-                expected.push_back(line(specs[j]));
+        for (size_t i = 0; i < fixtures.size(); ++i) {
+            if (fixtures[i].odd || shown != line(fixtures[i])) continue;
+            for (size_t j = i + 1; j < fixtures.size() && fixtures[j].odd; ++j) {
+                expected.push_back(line(fixtures[j]));
             }
         }
     }
-    for (const KeySpec& spec : specs) {
-        if (spec.odd) continue;
+    for (const FixtureKey& fixture : fixtures) {
+        if (fixture.odd) continue;
         size_t found = 0;
-        for (const Line& shown : without) found += shown == line(spec) ? 1 : 0;
+        for (const Line& shown : without) found += shown == line(fixture) ? 1 : 0;
         if (found != 1) throw std::runtime_error("an ordinary key's line is not listed once");
     }
     return expected;

@@ -30,8 +30,8 @@ std::string Ansi(const std::wstring& text) {
 }
 
 // The line as the scan forms it: every character of the name and the value as read.
-std::string RawLine(const regtest::KeySpec& spec) {
-    return "RFCRND " + Ansi(spec.name) + " " + Ansi(spec.value.value_or(L""));
+std::string RawLine(const regtest::FixtureKey& fixture) {
+    return "RFCRND " + Ansi(fixture.name) + " " + Ansi(fixture.value.value_or(L""));
 }
 
 std::vector<std::string> Scan(const std::string& root) {
@@ -56,7 +56,7 @@ TEST(OddKeyScan, EachOddKeyIsOneLineAndTheOtherLinesStay) {
         keys.MakeOddKeys();
         const std::vector<std::string> with = Scan(root);
         const std::vector<std::string> expected = regtest::WithOddKeyLines(
-            without, {0}, [](const regtest::KeySpec& spec) { return RawLine(spec); });
+            without, {0}, [](const regtest::FixtureKey& fixture) { return RawLine(fixture); });
         ASSERT_EQ(with.size(), expected.size());
         for (size_t i = 0; i < with.size(); ++i) {
             ASSERT_EQ(with[i], expected[i]) << "line " << i + 1;
