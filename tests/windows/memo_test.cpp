@@ -33,8 +33,25 @@ const char* const kDescription = R"(
 Form: TMemoForm {
   ClientWidth = 400
   ClientHeight = 300
-  Wide: TMemo { Left = 8 Top = 8 Width = 380 Height = 140 WordWrap = false ScrollBars = Vertical }
-  Ansi: TMemo { Left = 8 Top = 150 Width = 380 Height = 140 ReadOnly = true WordWrap = false ScrollBars = Vertical }
+  Wide: TMemo {
+    Left = 8
+    Top = 8
+    Width = 380
+    Height = 140
+    WordWrap = false
+    ScrollBars = Vertical
+    TabOrder = 0
+  }
+  Ansi: TMemo {
+    Left = 8
+    Top = 150
+    Width = 380
+    Height = 140
+    ReadOnly = true
+    WordWrap = false
+    ScrollBars = Vertical
+    TabOrder = 1
+  }
 }
 )";
 
