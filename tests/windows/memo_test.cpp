@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/edit_probe.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
@@ -55,25 +56,9 @@ Form: TMemoForm {
 }
 )";
 
-std::u16string TextOf(HWND window) {
-    const auto length = static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::u16string text(length + 1, u'\0');
-    SendMessageW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(length);
-    return text;
-}
-
-void SetTextOf(HWND window, const std::u16string& text) {
-    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-DWORD Caret(HWND edit) {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, end);
-    return end;
-}
+using edit_probe::Caret;
+using edit_probe::SetTextOf;
+using edit_probe::TextOf;
 
 class MemoTest : public ::testing::Test {
 protected:
