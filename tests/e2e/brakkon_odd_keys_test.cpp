@@ -39,13 +39,6 @@ std::wstring ShownLine(const regtest::FixtureKey& fixture) {
            WithStandIns(fixture.value.value_or(L""));
 }
 
-HWND MemoOf(HWND main) {
-    for (HWND w : ChildrenOfClass(main, L"Edit")) {
-        if (Style(w) & ES_MULTILINE) return w;
-    }
-    return nullptr;
-}
-
 // The lines of the box once a run of the lister has displayed its list; the program is
 // closed again and must end with exit code 0.
 std::vector<std::wstring> ListingOfOneRun() {

@@ -256,13 +256,6 @@ private:
     std::vector<HKEY> locked_;
 };
 
-HWND MemoOf(HWND main) {
-    for (HWND w : ChildrenOfClass(main, L"Edit")) {
-        if (Style(w) & ES_MULTILINE) return w;
-    }
-    return nullptr;
-}
-
 TEST(Brakkon, LeavesTheRegistryAsItFoundIt) {
     // The scan roots that a fresh prefix lacks get keys of every kind, so that the run
     // reads all seven, including keys that grant less than reading or nothing at all.

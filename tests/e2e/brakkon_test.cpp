@@ -131,13 +131,6 @@ std::vector<std::wstring> ExpectedListing(const std::wstring& scratch,
     return lines;
 }
 
-HWND MemoOf(HWND main) {
-    for (HWND w : ChildrenOfClass(main, L"Edit")) {
-        if (Style(w) & ES_MULTILINE) return w;
-    }
-    return nullptr;
-}
-
 struct Brakkon {
     Process process;
     ProgramWindows windows;

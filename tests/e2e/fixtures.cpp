@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -177,6 +178,18 @@ Margins MarginsIn(HWND parent, HWND child) {
 
 std::ostream& operator<<(std::ostream& out, const Margins& m) {
     return out << "margins " << m.left << "/" << m.top << "/" << m.right << "/" << m.bottom;
+}
+
+HWND MemoOf(HWND main) {
+    for (HWND w : ChildrenOfClass(main, L"Edit")) {
+        if (Style(w) & ES_MULTILINE) return w;
+    }
+    return nullptr;
+}
+
+HWND OnlyButtonOf(HWND main) {
+    const std::vector<HWND> buttons = ChildrenOfClass(main, L"Button");
+    return buttons.size() == 1 ? buttons[0] : nullptr;
 }
 
 }  // namespace e2e

@@ -59,6 +59,11 @@ inline constexpr wchar_t kMainCaption[] = L"Pomenar";
 // Waits for the main window to exist (shown or not) and returns it with its owner.
 ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout = kDefaultTimeout);
 
+// The program's text box: the one multi-line edit of its main window (nullptr until it has
+// one). The one button of a window (nullptr while it has none, or several).
+HWND MemoOf(HWND main);
+HWND OnlyButtonOf(HWND main);
+
 // True once the window's thread answers a sent message, that is when it is back in a
 // message loop (a program busy in a handler answers only when the handler is done or has
 // entered a modal loop).

@@ -104,11 +104,8 @@ TEST(Velmora, PressWritesBackExactlyWhatARewriteWouldGive) {
     HWND memo = nullptr;
     HWND button = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        for (HWND w : ChildrenOfClass(windows.main, L"Edit")) {
-            if (Style(w) & ES_MULTILINE) memo = w;
-        }
-        const std::vector<HWND> buttons = ChildrenOfClass(windows.main, L"Button");
-        button = buttons.size() == 1 ? buttons[0] : nullptr;
+        memo = MemoOf(windows.main);
+        button = OnlyButtonOf(windows.main);
         return memo && button && Answers(windows.main);
     }));
 
