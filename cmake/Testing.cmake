@@ -41,6 +41,10 @@ function(add_gtest name)
     ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  # Each test source pulls in GoogleTest (and on Windows <windows.h>), which costs more to
+  # compile than the test itself: a binary's sources compile as one unit, in less than half
+  # the time.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   if(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}")
     return()
