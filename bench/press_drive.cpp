@@ -33,9 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "annotator/annotation_pass.h"
+#include "tests/texts/annotated.h"
 #include "tests/texts/annotator_lines.h"
-#include "vcl/classes.h"
 
 namespace {
 
@@ -237,13 +236,7 @@ private:
 
 // The annotation pass's result on lines, joined as the box holds them.
 std::u16string Annotated(const std::vector<std::u16string>& lines) {
-    vcl::TStringList<char16_t> list;
-    for (const auto& line : lines) list.Add(line);
-    annotator::AnnotateLines(list, u"1");
-    std::vector<std::u16string> result;
-    result.reserve(lines.size());
-    for (int i = 0; i < list.Count(); ++i) result.push_back(list.Get(i));
-    return Join(result);
+    return Join(texts::Annotated(lines));
 }
 
 // Where the box differs from what it should hold.

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "annotator/annotation_pass.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tests/texts/annotated.h"
 #include "tests/texts/annotator_lines.h"
-#include "vcl/classes.h"
 
 namespace e2e {
 namespace {
@@ -34,13 +33,7 @@ std::wstring Join(const std::vector<std::u16string>& lines) {
 
 // The box text after a press: the pass run here over a string list of the same lines.
 std::wstring NativeResult(const std::vector<std::u16string>& lines) {
-    vcl::TStringList<char16_t> list;
-    for (const auto& line : lines) list.Add(line);
-    annotator::AnnotateLines(list, u"1");
-    std::vector<std::u16string> result;
-    result.reserve(lines.size());
-    for (int i = 0; i < list.Count(); ++i) result.push_back(list.Get(i));
-    return Join(result);
+    return Join(texts::Annotated(lines));
 }
 
 // Where two long texts first differ, with a little context, instead of both texts whole.
