@@ -6,7 +6,7 @@
 // - 0xFF: the same with one fault put in (a value out of range, of the wrong kind, one too
 //   many, a string or a choice that does not exist, a side named twice; an unknown property
 //   or class; a property given twice; a line that is no statement; a nested control; a name
-//   used twice; a taken tab order; a missing TabOrder, client size or half of the outer size;
+//   used twice; a taken tab order; a missing TabOrder or client size, or half of a size;
 //   text after the form; a block left open) must fail at the line that holds the fault, as
 //   the reader's contract in formdesc.h places it;
 // - anything else, the bytes as they are: a design or the reader's own error, whose line
@@ -60,17 +60,18 @@ public:
     std::vector<std::string> lines;
     std::vector<Written> properties;
     std::vector<Block> blocks;  // the form's first
-    FormDesign expected;
+    Design expected;
 
     void WriteForm() {
         Filler();
         expected.name = Name("F");
         expected.className = "TForm2";
         expected.line = Header(expected.name, expected.className);
-        const bool outer = in_.ConsumeBool();
+        expected.sized = in_.ConsumeBool();
         std::vector<int> order;  // property choices, each once, in a fuzzer-chosen order
         for (int p = 0; p < 13; ++p) {
-            if (p < 2 || (p < 4 && outer) || (p >= 4 && in_.ConsumeBool())) order.push_back(p);
+            if (p < 2 || (p < 4 && expected.sized) || (p >= 4 && in_.ConsumeBool()))
+                order.push_back(p);
         }
         Shuffle(order);
         const size_t controls = in_.ConsumeIntegralInRange<size_t>(0, 4);
@@ -197,16 +198,16 @@ private:
     }
 
     void FormProperty(int p) {
-        FormDesign& f = expected;
+        Design& f = expected;
         switch (p) {
             case 0: f.clientWidth = Integer("ClientWidth", 0); break;
             case 1: f.clientHeight = Integer("ClientHeight", 0); break;
-            case 2: f.width = Integer("Width", 0); break;
-            case 3: f.height = Integer("Height", 0); break;
+            case 2: f.bounds.width = Integer("Width", 0); break;
+            case 3: f.bounds.height = Integer("Height", 0); break;
             case 4: f.caption = String("Caption"); break;
             case 5: f.position = Choice<Position>("Position", kPositionNames); break;
-            case 6: f.left = Integer("Left", kMinPlace); break;
-            case 7: f.top = Integer("Top", kMinPlace); break;
+            case 6: f.bounds.left = Integer("Left", kMinPlace); break;
+            case 7: f.bounds.top = Integer("Top", kMinPlace); break;
             case 8: f.colour = Choice<Colour>("Color", kColourNames); break;
             case 9: f.font = WholeFont(); break;
             case 10: f.pixelsPerInch = Integer("PixelsPerInch", 1); break;
@@ -216,16 +217,18 @@ private:
     }
 
     void WriteControl(int tabOrder) {
-        ControlDesign c;
+        Design c;
         const size_t kind = in_.ConsumeIntegralInRange<size_t>(0, 2);
-        c.kind = static_cast<ControlKind>(kind);
+        c.kind = static_cast<Kind>(kind + 1);
         c.className = kClassNames[kind];
         c.name = Name("C") + std::to_string(expected.controls.size());
         c.line = static_cast<int>(Header(c.name, c.className));
-        std::vector<int> order = {0};  // TabOrder always
+        std::vector<int> order = {0};  // TabOrder always; Width and Height together
         for (int p = 1; p < 11; ++p) {
-            if (in_.ConsumeBool()) order.push_back(p);
+            if (p != 4 && in_.ConsumeBool()) order.push_back(p);
+            if (p == 3 && order.back() == 3) order.push_back(4);
         }
+        c.sized = std::find(order.begin(), order.end(), 3) != order.end();
         Shuffle(order);
         for (int p : order) {
             switch (p) {
@@ -284,25 +287,29 @@ void CheckFont(const Font& got, const Font& want, const std::string& text) {
     FUZZ_CHECK(got.charset == want.charset && got.colour == want.colour, Show(text));
 }
 
-void CheckReadBack(const FormDesign& got, const FormDesign& want, const std::string& text) {
+void CheckReadBack(const Design& got, const Design& want, const std::string& text) {
     const std::string at = Show(text);
     FUZZ_CHECK(got.name == want.name && got.className == want.className, at);
     FUZZ_CHECK(got.line == want.line && got.caption == want.caption, at);
-    FUZZ_CHECK(got.position == want.position && got.left == want.left && got.top == want.top, at);
-    FUZZ_CHECK(got.width == want.width && got.height == want.height, at);
+    FUZZ_CHECK(got.position == want.position && got.sized == want.sized, at);
+    FUZZ_CHECK(got.bounds.left == want.bounds.left && got.bounds.top == want.bounds.top, at);
+    FUZZ_CHECK(got.bounds.width == want.bounds.width && got.bounds.height == want.bounds.height,
+               at);
     FUZZ_CHECK(got.clientWidth == want.clientWidth && got.clientHeight == want.clientHeight, at);
     FUZZ_CHECK(got.colour == want.colour, at);
-    CheckFont(got.font, want.font, text);
+    FUZZ_CHECK(got.font.has_value() == want.font.has_value(), at);
+    if (want.font) CheckFont(*got.font, *want.font, text);
     FUZZ_CHECK(got.pixelsPerInch == want.pixelsPerInch && got.textHeight == want.textHeight, at);
     FUZZ_CHECK(got.onShow.handler == want.onShow.handler && got.onShow.line == want.onShow.line,
                at);
     FUZZ_CHECK(got.controls.size() == want.controls.size(), at);
     for (size_t i = 0; i < want.controls.size(); ++i) {
-        const ControlDesign& g = got.controls[i];
-        const ControlDesign& w = want.controls[i];
+        const Design& g = got.controls[i];
+        const Design& w = want.controls[i];
         const std::string here = at + "\ncontrol " + w.name;
         FUZZ_CHECK(g.name == w.name && g.className == w.className && g.kind == w.kind, here);
         FUZZ_CHECK(g.line == w.line && g.tabOrder == w.tabOrder && g.visible == w.visible, here);
+        FUZZ_CHECK(g.sized == w.sized, here);
         FUZZ_CHECK(g.bounds.left == w.bounds.left && g.bounds.top == w.bounds.top, here);
         FUZZ_CHECK(g.bounds.width == w.bounds.width && g.bounds.height == w.bounds.height, here);
         FUZZ_CHECK(g.anchors.left == w.anchors.left && g.anchors.top == w.anchors.top, here);
@@ -385,10 +392,9 @@ size_t PutFault(Writer& w, FuzzedDataProvider& in) {
             }
             return 0;
         case 10:  // a property the block must give, taken out
-            if (property.block == 0
-                    ? property.name != "Width" && property.name != "Height" &&
-                          property.name != "ClientWidth" && property.name != "ClientHeight"
-                    : property.name != "TabOrder") {
+            if (property.name != "Width" && property.name != "Height" &&
+                property.name != (property.block == 0 ? "ClientWidth" : "TabOrder") &&
+                property.name != (property.block == 0 ? "ClientHeight" : "TabOrder")) {
                 return 0;
             }
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(property.index));
@@ -442,7 +448,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     if (faultLine == 0x7FFFFFFF) faultLine = lines;
     try {
-        const FormDesign form = LoadForm(text);
+        const Design form = LoadForm(text);
         FUZZ_CHECK(!fault, "a fault at line " + std::to_string(faultLine) + " passed" + Show(text));
         CheckReadBack(form, writer.expected, text);
     } catch (const vcl::EFormDescriptionError& e) {

@@ -39,4 +39,15 @@ public:
     using Exception::Exception;
 };
 
+// A form description that cannot be read, or one that does not fit the form class; the message
+// starts with the line of the fault: "line 7: ...".
+class EFormDescriptionError : public Exception {
+public:
+    EFormDescriptionError(int line, const std::string& what);
+    int Line() const { return line_; }
+
+private:
+    int line_;
+};
+
 }  // namespace vcl

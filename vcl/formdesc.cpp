@@ -4,17 +4,11 @@
 #include <charconv>
 #include <initializer_list>
 #include <map>
-#include <span>
 #include <utility>
 
 #include "vcl/unicode.h"
 
-namespace vcl {
-
-EFormDescriptionError::EFormDescriptionError(int line, const std::string& what)
-    : Exception(Utf8ToUtf16("line " + std::to_string(line) + ": " + what)), line_(line) {}
-
-namespace formdesc {
+namespace vcl::formdesc {
 namespace {
 
 using std::string_view;
@@ -24,6 +18,7 @@ const Names kBooleans = {"false", "true"};
 const Names kColours = {"ButtonFace", "Window", "WindowText"};
 const Names kPositions = {"Designed", "SystemDefault"};
 const Names kScrollBars = {"None", "Vertical"};
+const Names kControlClasses = {"TButton", "TEdit", "TMemo"};  // in the order of Kind
 
 [[noreturn]] void Fail(int line, const std::string& w) { throw EFormDescriptionError(line, w); }
 
@@ -105,81 +100,64 @@ struct Value {
     }
 };
 
-// The properties of each kind of block, where each puts its value, and the one control class
-// that has it (none: every block of its kind).
-template <class Design>
+// The properties, the kinds of block that have each (by the first letter of their Kind) and
+// where each puts its value; a needed one must be given in every block of its kinds.
+constexpr string_view kKindLetters = "FBEM";
 struct Property {
     string_view name;
+    string_view kinds;
     void (*set)(Value&, Design&);
-    string_view owner = {};
+    bool needed = false;
 };
-constexpr Property<FormDesign> kFormProperties[] = {
-    {"Caption", [](auto& v, auto& f) { f.caption = v.String(); }},
-    {"Position", [](auto& v, auto& f) { v.Pick(f.position, kPositions); }},
-    {"Left", [](auto& v, auto& f) { f.left = v.Integer(kMinPlace); }},
-    {"Top", [](auto& v, auto& f) { f.top = v.Integer(kMinPlace); }},
-    {"Width", [](auto& v, auto& f) { f.width = v.Integer(0); }},
-    {"Height", [](auto& v, auto& f) { f.height = v.Integer(0); }},
-    {"ClientWidth", [](auto& v, auto& f) { f.clientWidth = v.Integer(0); }},
-    {"ClientHeight", [](auto& v, auto& f) { f.clientHeight = v.Integer(0); }},
-    {"Color", [](auto& v, auto& f) { v.Pick(f.colour, kColours); }},
-    {"Font", [](auto& v, auto& f) { f.font = v.WholeFont(); }},
-    {"PixelsPerInch", [](auto& v, auto& f) { f.pixelsPerInch = v.Integer(1); }},
-    {"TextHeight", [](auto& v, auto& f) { f.textHeight = v.Integer(1); }},
-    {"OnShow", [](auto& v, auto& f) { f.onShow = v.Handler(); }},
+constexpr Property kProperties[] = {
+    {"Left", "FBEM", [](auto& v, auto& d) { d.bounds.left = v.Integer(kMinPlace); }},
+    {"Top", "FBEM", [](auto& v, auto& d) { d.bounds.top = v.Integer(kMinPlace); }},
+    {"Width", "FBEM", [](auto& v, auto& d) { d.bounds.width = v.Integer(0); }},
+    {"Height", "FBEM", [](auto& v, auto& d) { d.bounds.height = v.Integer(0); }},
+    {"Font", "FBEM", [](auto& v, auto& d) { d.font = v.WholeFont(); }},
+    {"Caption", "FB", [](auto& v, auto& d) { d.caption = v.String(); }},
+    {"TabOrder", "BEM", [](auto& v, auto& d) { d.tabOrder = v.Integer(0); }, true},
+    {"Visible", "BEM", [](auto& v, auto& d) { v.Pick(d.visible, kBooleans); }},
+    {"Anchors", "BEM", [](auto& v, auto& d) { d.anchors = v.Sides(); }},
+    {"OnClick", "B", [](auto& v, auto& d) { d.onClick = v.Handler(); }},
+    {"Text", "E", [](auto& v, auto& d) { d.text = v.String(); }},
+    {"ReadOnly", "M", [](auto& v, auto& d) { v.Pick(d.readOnly, kBooleans); }},
+    {"WordWrap", "M", [](auto& v, auto& d) { v.Pick(d.wordWrap, kBooleans); }},
+    {"ScrollBars", "M", [](auto& v, auto& d) { v.Pick(d.scrollBars, kScrollBars); }},
+    {"Position", "F", [](auto& v, auto& d) { v.Pick(d.position, kPositions); }},
+    {"ClientWidth", "F", [](auto& v, auto& d) { d.clientWidth = v.Integer(0); }, true},
+    {"ClientHeight", "F", [](auto& v, auto& d) { d.clientHeight = v.Integer(0); }, true},
+    {"Color", "F", [](auto& v, auto& d) { v.Pick(d.colour, kColours); }},
+    {"PixelsPerInch", "F", [](auto& v, auto& d) { d.pixelsPerInch = v.Integer(1); }},
+    {"TextHeight", "F", [](auto& v, auto& d) { d.textHeight = v.Integer(1); }},
+    {"OnShow", "F", [](auto& v, auto& d) { d.onShow = v.Handler(); }},
 };
-constexpr Property<ControlDesign> kControlProperties[] = {
-    {"Left", [](auto& v, auto& c) { c.bounds.left = v.Integer(kMinPlace); }},
-    {"Top", [](auto& v, auto& c) { c.bounds.top = v.Integer(kMinPlace); }},
-    {"Width", [](auto& v, auto& c) { c.bounds.width = v.Integer(0); }},
-    {"Height", [](auto& v, auto& c) { c.bounds.height = v.Integer(0); }},
-    {"Anchors", [](auto& v, auto& c) { c.anchors = v.Sides(); }},
-    {"Font", [](auto& v, auto& c) { c.font = v.WholeFont(); }},
-    {"TabOrder", [](auto& v, auto& c) { c.tabOrder = v.Integer(0); }},
-    {"Visible", [](auto& v, auto& c) { v.Pick(c.visible, kBooleans); }},
-    {"Caption", [](auto& v, auto& c) { c.caption = v.String(); }, "TButton"},
-    {"OnClick", [](auto& v, auto& c) { c.onClick = v.Handler(); }, "TButton"},
-    {"Text", [](auto& v, auto& c) { c.text = v.String(); }, "TEdit"},
-    {"ReadOnly", [](auto& v, auto& c) { v.Pick(c.readOnly, kBooleans); }, "TMemo"},
-    {"WordWrap", [](auto& v, auto& c) { v.Pick(c.wordWrap, kBooleans); }, "TMemo"},
-    {"ScrollBars", [](auto& v, auto& c) { v.Pick(c.scrollBars, kScrollBars); }, "TMemo"},
-};
-// The control classes, in the order of ControlKind.
-const Names kControlClasses = {"TButton", "TEdit", "TMemo"};
-
-template <class Design>
-bool Apply(std::span<const Property<Design>> table, Value& value, Design& design) {
-    const auto found = std::ranges::find_if(table, [&](const Property<Design>& p) {
-        return p.name == value.name && (p.owner.empty() || p.owner == design.className);
-    });
-    if (found == table.end()) return false;
-    found->set(value, design);
-    if (!Strip(value.rest).empty()) value.Fail("has more than one value");
-    return true;
+bool Has(const Property& property, Kind kind) {
+    return property.kinds.find(kKindLetters[static_cast<size_t>(kind)]) != string_view::npos;
 }
 
 // The properties a block has given, with the line of each.
 using Given = std::map<std::string, int, std::less<>>;
 
 // What a block lacks, at the line that opens it; a taken tab order, at its own line.
-void CheckBlock(const FormDesign& form, bool isForm, const Given& given) {
-    const int opened = isForm ? form.line : form.controls.back().line;
-    if (isForm && (!given.count("ClientWidth") || !given.count("ClientHeight")))
-        Fail(opened, form.name + ": the form needs ClientWidth and ClientHeight");
-    if (isForm && form.width.has_value() != form.height.has_value())
-        Fail(opened, form.name + ": Width and Height go together");
-    if (isForm) return;
-    const ControlDesign& control = form.controls.back();
+void CheckBlock(const Design& form, Design& block, const Given& given) {
+    for (const Property& property : kProperties) {
+        if (property.needed && Has(property, block.kind) && !given.count(property.name))
+            Fail(block.line, block.name + ": the block needs a " + std::string(property.name));
+    }
+    block.sized = given.count("Width");
+    if (block.sized != given.count("Height"))
+        Fail(block.line, block.name + ": Width and Height go together");
     const auto tab = given.find("TabOrder");
-    if (tab == given.end()) Fail(opened, control.name + ": the control needs a TabOrder");
-    if (std::ranges::count(form.controls, control.tabOrder, &ControlDesign::tabOrder) > 1)
-        Fail(tab->second, control.name + ": its tab order is taken");
+    if (tab != given.end() &&
+        std::ranges::count(form.controls, block.tabOrder, &Design::tabOrder) > 1)
+        Fail(tab->second, block.name + ": its tab order is taken");
 }
 
 }  // namespace
 
-FormDesign LoadForm(string_view text) {
-    FormDesign form;
+Design LoadForm(string_view text) {
+    Design form;
     int depth = 0;   // 1 in the form's block, 2 in a control's
     Given given[2];  // what they have given
     int line = 0;
@@ -189,10 +167,9 @@ FormDesign LoadForm(string_view text) {
         ++line;
         if (s.empty() || s[0] == '#') continue;
         if (form.line && !depth) Fail(line, "text after the form");
-        const Component& owner = depth == 2 ? form.controls.back() : static_cast<Component&>(form);
+        Design& open = depth == 2 ? form.controls.back() : form;
         if (s == "}" && depth) {
-            CheckBlock(form, depth == 1, given[depth - 1]);
-            --depth;
+            CheckBlock(form, open, given[--depth]);
             continue;
         }
         const size_t colon = s.find(':');
@@ -204,33 +181,34 @@ FormDesign LoadForm(string_view text) {
             Fail(line, "expected 'Name: Class {', 'Name = value' or '}'");
         if (opens) {
             const auto kind = std::ranges::find(kControlClasses, string_view(type));
-            if (depth == 2) Fail(line, owner.name + ": a control cannot hold controls");
+            if (depth == 2) Fail(line, open.name + ": a control cannot hold controls");
             if (depth && kind == kControlClasses.end())
                 Fail(line, name + ": unknown control class " + type);
-            if (name == form.name || std::ranges::count(form.controls, name, &ControlDesign::name))
+            if (name == form.name || std::ranges::count(form.controls, name, &Design::name))
                 Fail(line, "the name " + name + " is used twice");
-            Component& block = depth ? form.controls.emplace_back() : static_cast<Component&>(form);
-            block = Component{name, type, line};
-            if (depth) form.controls.back().kind = ControlKind(kind - kControlClasses.begin());
+            Design& block = depth ? form.controls.emplace_back() : form;
+            block.name = name;
+            block.className = type;
+            block.line = line;
+            if (depth) block.kind = Kind(kind - kControlClasses.begin() + 1);
             given[depth++].clear();
             continue;
         }
         if (!given[depth - 1].emplace(name, line).second)
-            Fail(line, owner.name + ": " + name + " is given twice");
-        Value value{name, s.substr(equals + 1), line};
-        const bool found =
-            depth == 2 ? Apply<ControlDesign>(kControlProperties, value, form.controls.back())
-                       : Apply<FormDesign>(kFormProperties, value, form);
-        if (!found)
-            Fail(line, owner.name + ": " + (depth == 2 ? owner.className : "a form") +
+            Fail(line, open.name + ": " + name + " is given twice");
+        const auto property = std::ranges::find_if(
+            kProperties, [&](const Property& p) { return p.name == name && Has(p, open.kind); });
+        if (property == std::end(kProperties))
+            Fail(line, open.name + ": " + (depth == 2 ? open.className : "a form") +
                            " has no property " + name);
+        Value value{name, s.substr(equals + 1), line};
+        property->set(value, open);
+        if (!Strip(value.rest).empty()) value.Fail("has more than one value");
     }
     if (!form.line) Fail(line, "the description is empty");
     if (depth)
-        Fail(line,
-             (depth == 2 ? form.controls.back().name : form.name) + ": the block is not closed");
+        Fail(line, (depth == 2 ? form.controls.back() : form).name + ": the block is not closed");
     return form;
 }
 
-}  // namespace formdesc
-}  // namespace vcl
+}  // namespace vcl::formdesc

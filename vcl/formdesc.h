@@ -3,7 +3,7 @@
 // one); CreateForm reads it with LoadForm and builds the window from the design. The text is
 // UTF-8, one statement a line: "Name: Class {", "Property = value", "}", or a "#" comment.
 // A value is a string in double quotes (it cannot hold one), a decimal integer, a name, or
-// several of these; formdesc.cpp has a table of the properties of each class.
+// several of these; formdesc.cpp has a table of the properties of each kind of block.
 #pragma once
 
 #include <optional>
@@ -13,26 +13,13 @@
 
 #include "vcl/exceptions.h"
 
-namespace vcl {
+namespace vcl::formdesc {
 
-// A description that cannot be read, or one that does not fit the form class; the message
-// starts with the line of the fault: "line 7: ...".
-class EFormDescriptionError : public Exception {
-public:
-    EFormDescriptionError(int line, const std::string& what);
-    int Line() const { return line_; }
-
-private:
-    int line_;
-};
-
-namespace formdesc {
-
+enum class Kind { Form, Button, Edit, Memo };
 enum class Colour { ButtonFace, Window, WindowText };
 enum class Charset { Default, Ansi };
 enum class ScrollBars { None, Vertical };
 enum class Position { Designed, SystemDefault };  // at Left and Top, or where the system likes
-enum class ControlKind { Button, Edit, Memo };
 
 // Places and sizes stay in the 16 bits in which the system reports a window's place and client
 // size, so that a place plus a size, even scaled, cannot overflow an int.
@@ -46,16 +33,10 @@ struct Font {
     Colour colour = Colour::WindowText;
 };
 struct Anchors {
-    bool left = true;
-    bool top = true;
-    bool right = false;
-    bool bottom = false;
+    bool left = true, top = true, right = false, bottom = false;
 };
 struct Bounds {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
+    int left = 0, top = 0, width = 0, height = 0;
 };
 // An event's handler by name (empty for none), and the line that names it.
 struct Binding {
@@ -63,50 +44,39 @@ struct Binding {
     int line = 0;
 };
 
-// What the form and each control have: a name, a class and the line its block opens on.
-struct Component {
+// One block: the form, or one of its controls. A field marked with kinds belongs to those; the
+// others keep their defaults.
+struct Design {
     std::string name;
     std::string className;
-    int line = 0;
-};
-
-struct ControlDesign : Component {
-    ControlKind kind = ControlKind::Button;
-    Bounds bounds;
-    Anchors anchors;
-    int tabOrder = 0;  // each control gives its own, unique in the form
-    bool visible = true;
-    std::optional<Font> font;                  // its whole own font, or the form's
-    std::u16string caption;                    // Button
-    Binding onClick;                           // Button
-    std::u16string text;                       // Edit
-    bool readOnly = false;                     // Memo
-    bool wordWrap = true;                      // Memo
+    int line = 0;  // where the block opens
+    Kind kind = Kind::Form;
+    Bounds bounds;             // a control's in the client area; a form's place and outer size
+    bool sized = false;        // Width and Height given; a form without takes them from its client
+    std::optional<Font> font;  // its whole own font; else a control has the form's, a form Font{}
+    std::u16string caption;    // Form, Button
+    int tabOrder = 0;          // Button, Edit, Memo: each gives its own, unique in the form
+    bool visible = true;       // Button, Edit, Memo
+    Anchors anchors;           // Button, Edit, Memo
+    Binding onClick;           // Button
+    std::u16string text;       // Edit
+    bool readOnly = false;     // Memo
+    bool wordWrap = true;      // Memo
     ScrollBars scrollBars = ScrollBars::None;  // Memo
-};
-
-struct FormDesign : Component {
-    std::u16string caption;
-    Position position = Position::Designed;
-    int left = 0;
-    int top = 0;
-    std::optional<int> width;   // outer size, both or neither; without it the outer size
-    std::optional<int> height;  // follows from the client size
-    int clientWidth = 0;        // the client area the controls were laid out in
+    Position position = Position::Designed;    // Form
+    int clientWidth = 0;  // Form: the client area the controls were laid out in
     int clientHeight = 0;
-    Colour colour = Colour::ButtonFace;
-    Font font;
-    int pixelsPerInch = 96;
-    int textHeight = 13;  // the font's text height when designed; the layout scales by it
-    Binding onShow;
-    std::vector<ControlDesign> controls;  // in creation order
+    Colour colour = Colour::ButtonFace;  // Form
+    int pixelsPerInch = 96;              // Form
+    int textHeight = 13;  // Form: the font's text height when designed; the layout scales by it
+    Binding onShow;       // Form
+    std::vector<Design> controls;  // Form: in creation order
 };
 
 // Reads a whole description: known classes and properties, values of the right kind and range,
 // unique names and tab orders, and a client size. Throws EFormDescriptionError at the faulty
 // statement; for something missing, at the line that opens the block lacking it; for a block
 // left open, at the last line.
-FormDesign LoadForm(std::string_view utf8);
+Design LoadForm(std::string_view utf8);
 
-}  // namespace formdesc
-}  // namespace vcl
+}  // namespace vcl::formdesc

@@ -28,7 +28,7 @@ TEST(FormDescription, ShippedDescriptionsLoad) {
 }
 
 TEST(FormDescription, ReadsValuesAndDefaults) {
-    const FormDesign form = LoadForm(
+    const Design form = LoadForm(
         "# comment line\n"
         "Form2: TForm2 {\n"
         "  Caption = \"caf\xC3\xA9 # not a comment: x = y\"\n"
@@ -54,17 +54,17 @@ TEST(FormDescription, ReadsValuesAndDefaults) {
         "  OnShow = FormShow\n"
         "}\n");
     EXPECT_EQ(form.caption, u"caf\u00e9 # not a comment: x = y");
-    EXPECT_EQ(form.left, -3);
-    EXPECT_FALSE(form.width.has_value());
+    EXPECT_EQ(form.bounds.left, -3);
+    EXPECT_FALSE(form.sized);
     EXPECT_EQ(form.clientWidth, 946);
     EXPECT_EQ(form.line, 2);
     EXPECT_EQ(form.onShow.handler, "FormShow");
     EXPECT_EQ(form.onShow.line, 23);
-    EXPECT_EQ(form.font.name, u"Tahoma");  // none given: the default
+    EXPECT_FALSE(form.font.has_value());
     ASSERT_EQ(form.controls.size(), 3u);
 
-    const ControlDesign& memo = form.controls[0];
-    EXPECT_EQ(memo.kind, ControlKind::Memo);
+    const Design& memo = form.controls[0];
+    EXPECT_EQ(memo.kind, Kind::Memo);
     EXPECT_EQ(memo.line, 7);
     EXPECT_TRUE(memo.anchors.left && memo.anchors.top && memo.anchors.right && memo.anchors.bottom);
     ASSERT_TRUE(memo.font.has_value());
@@ -102,8 +102,12 @@ TEST(FormDescription, PlacesAndSizesStayWithinWindowCoordinates) {
         {"Top", "99999999999999999999", "line 4: Top must be a number from -32768 to 32767"},
     };
     for (const auto& c : cases) {
+        // A size goes with its other half.
+        const std::string other = c.property == std::string("Width")    ? "\n Height = 1"
+                                  : c.property == std::string("Height") ? "\n Width = 1"
+                                                                        : "";
         const std::string text = "F: TForm2 {\n ClientWidth = 9\n B: TButton {\n " +
-                                 std::string(c.property) + " = " + c.value +
+                                 std::string(c.property) + " = " + c.value + other +
                                  "\n TabOrder = 0\n }\n ClientHeight = 9\n}";
         EXPECT_EQ(ErrorOf(text), c.expected) << text;
     }
@@ -136,6 +140,9 @@ TEST(FormDescription, ErrorsNameTheLine) {
         // What it asks for.
         {head + " X: TLabel {\n }\n}", "line 4: X: unknown control class TLabel"},
         {head + " Colour = Window\n}", "line 4: F: a form has no property Colour"},
+        {head + " TabOrder = 0\n}", "line 4: F: a form has no property TabOrder"},
+        {head + " M: TMemo {\n ClientWidth = 3\n }\n}",
+         "line 5: M: TMemo has no property ClientWidth"},
         {head + " M: TMemo {\n Caption = \"x\"\n }\n}", "line 5: M: TMemo has no property Caption"},
         {head + " E: TEdit {\n OnClick = Go\n }\n}", "line 5: E: TEdit has no property OnClick"},
         {head + " Caption = 5\n}", "line 4: Caption must be a string"},
@@ -155,12 +162,14 @@ TEST(FormDescription, ErrorsNameTheLine) {
         {head + " F: TEdit {\n}", "line 4: the name F is used twice"},
         {head + " A: TEdit {\n TabOrder = 1\n }\n B: TEdit {\n\n TabOrder = 1\n }\n}",
          "line 9: B: its tab order is taken"},
-        {head + " A: TEdit {\n Left = 1\n }\n}", "line 4: A: the control needs a TabOrder"},
+        {head + " A: TEdit {\n Left = 1\n }\n}", "line 4: A: the block needs a TabOrder"},
         {head + " B: TButton {\n C: TButton {\n }\n}", "line 5: B: a control cannot hold controls"},
         {"# the form\nF: TForm2 {\n ClientWidth = 10\n}",
-         "line 2: F: the form needs ClientWidth and ClientHeight"},
+         "line 2: F: the block needs a ClientHeight"},
         {"\nF: TForm2 {\n Width = 3\n ClientHeight = 5\n ClientWidth = 5\n}",
          "line 2: F: Width and Height go together"},
+        {head + " B: TButton {\n Height = 3\n TabOrder = 0\n }\n}",
+         "line 4: B: Width and Height go together"},
     };
     for (const auto& c : cases) {
         const std::string error = ErrorOf(c.text);

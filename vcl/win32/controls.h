@@ -39,7 +39,7 @@ protected:
 
     struct Creation {
         TForm* owner = nullptr;
-        const formdesc::ControlDesign* design = nullptr;
+        const formdesc::Design* design = nullptr;
         RECT rect{};  // in the form's client area, already scaled
         int id = 0;
         HFONT font = nullptr;

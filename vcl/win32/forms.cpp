@@ -39,7 +39,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::unique_ptr<TControl> DefaultControl(formdesc::ControlKind kind);
+std::unique_ptr<TControl> DefaultControl(formdesc::Kind kind);
 
 }  // namespace
 
@@ -101,14 +101,15 @@ HFONT TForm::MakeFont(const formdesc::Font& font) {
 }
 
 void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
-    const formdesc::FormDesign design = formdesc::LoadForm(utf8);
+    const formdesc::Design design = formdesc::LoadForm(utf8);
+    const formdesc::Font font = design.font.value_or(formdesc::Font{});
     if (design.className != className_) {
         throw EFormDescriptionError(design.line, design.name + ": the description is of class " +
                                                      design.className + ", the form is a " +
                                                      className_);
     }
     name_ = design.name;
-    fontColour_ = design.font.colour;
+    fontColour_ = font.colour;
     pixelsPerInch_ = design.pixelsPerInch;
 
     // The screen's device context goes back however this block is left: making the font
@@ -120,7 +121,7 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
         }
     } screen;
     dpi_ = GetDeviceCaps(screen.dc, LOGPIXELSY);
-    const HFONT formFont = MakeFont(design.font);
+    const HFONT formFont = MakeFont(font);
     // The layout was made for a font of textHeight pixels; where the font measures
     // otherwise here, the whole layout grows or shrinks with it.
     const HGDIOBJ old = SelectObject(screen.dc, formFont);
@@ -136,8 +137,8 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = 0;
     RECT outer{0, 0, scale(design.clientWidth), scale(design.clientHeight)};
-    if (design.width && design.height) {
-        outer = {0, 0, scale(*design.width), scale(*design.height)};
+    if (design.sized) {
+        outer = {0, 0, scale(design.bounds.width), scale(design.bounds.height)};
     } else {
         AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     }
@@ -146,7 +147,8 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     // The background is painted on WM_ERASEBKGND in the designed colour.
     RegisterClassOnce(L"TFormWindow", nullptr, Application->Icon());
     CreateBound(exStyle, L"TFormWindow", win32::Wide(design.caption), style,
-                designed ? design.left : CW_USEDEFAULT, designed ? design.top : CW_USEDEFAULT,
+                designed ? design.bounds.left : CW_USEDEFAULT,
+                designed ? design.bounds.top : CW_USEDEFAULT,
                 ToInt(std::int64_t{outer.right} - outer.left),
                 ToInt(std::int64_t{outer.bottom} - outer.top), owner);
 
@@ -161,7 +163,7 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     std::map<int, TControl*> byTabOrder;  // the description makes each control's unique
 
     for (size_t i = 0; i < design.controls.size(); ++i) {
-        const formdesc::ControlDesign& cd = design.controls[i];
+        const formdesc::Design& cd = design.controls[i];
         std::unique_ptr<TControl> control;
         const auto field = fields_.find(cd.name);
         if (field != fields_.end()) {
@@ -365,11 +367,12 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-std::unique_ptr<TControl> DefaultControl(formdesc::ControlKind kind) {
+std::unique_ptr<TControl> DefaultControl(formdesc::Kind kind) {
     switch (kind) {
-        case formdesc::ControlKind::Button: return std::make_unique<TButton>();
-        case formdesc::ControlKind::Edit: return std::make_unique<TEdit>();
-        case formdesc::ControlKind::Memo: return std::make_unique<TMemo<char16_t>>();
+        case formdesc::Kind::Button: return std::make_unique<TButton>();
+        case formdesc::Kind::Edit: return std::make_unique<TEdit>();
+        case formdesc::Kind::Memo: return std::make_unique<TMemo<char16_t>>();
+        case formdesc::Kind::Form: break;  // the description cannot nest a form
     }
     return nullptr;
 }
