@@ -6,8 +6,8 @@
 #
 #   bench/annotator_bench.sh [--native BUILD_DIR] [--windows BUILD_DIR]
 #
-# Defaults are the preset trees build/native and build/windows. Missing programs are
-# reported and skipped; build the trees first (cmake --build ...).
+# Defaults are the preset trees build/native and build/windows; the benchmark is built in
+# each tree that is configured. A tree that is not is reported and skipped.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
 done
 
 find_program() {  # find_program DIR NAME
-  [ -d "$1" ] && find "$1" -name "$2" -type f -not -path '*/wine/*' 2>/dev/null | head -n 1
+  [ -f "$1/CMakeCache.txt" ] && cmake --build "$1" --target annotator_bench >/dev/null &&
+    find "$1" -name "$2" -type f -not -path '*/wine/*' 2>/dev/null | head -n 1
 }
 
 status=0

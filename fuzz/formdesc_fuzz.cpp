@@ -100,6 +100,7 @@ public:
 
 private:
     FuzzedDataProvider& in_;
+    size_t open_ = 0;  // the block being written
 
     std::string Pad() {
         static constexpr const char* kPads[] = {"", " ", "  ", "\t", " \t "};
@@ -150,13 +151,14 @@ private:
     size_t Header(const std::string& name, const std::string& className) {
         const size_t index = Push(name + Pad() + ":" + Pad() + className + Pad() + "{");
         blocks.push_back({index, 0, className});
+        open_ = blocks.size() - 1;
         return index + 1;
     }
     // Writes "name = value" into the current block; returns its line.
     int Property(const std::string& name, const std::string& value, int minimum = 0,
                  bool integer = false) {
         const size_t index = Push(name + Pad() + "=" + Pad() + value);
-        properties.push_back({blocks.size() - 1, name, index, minimum, integer});
+        properties.push_back({open_, name, index, minimum, integer});
         Filler();
         return static_cast<int>(index + 1);
     }
@@ -258,6 +260,7 @@ private:
             }
         }
         blocks.back().close = Push("}");
+        open_ = 0;  // back in the form
         Filler();
         expected.controls.push_back(c);
     }

@@ -100,13 +100,13 @@ began[release]=$(now)
   now >"$logs/release.end") &
 pids[release]=$!
 
-for preset in native sanitize fuzz; do
+# The portable trees, the longest-running tests first: each tree's tests run while the next
+# one builds.
+for preset in fuzz native sanitize; do
   build "$preset" nice
-done
-for preset in native sanitize fuzz; do
-  t=$(now)
-  run_ctest "$preset"
-  stage "ctest $preset" "$t"
+  began[$preset]=$(now)
+  run_ctest "$preset" &
+  pids[$preset]=$!
 done
 
 status=$format_status

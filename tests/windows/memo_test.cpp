@@ -30,7 +30,7 @@ public:
 };
 
 // Both memos as the programs have them: velmora's editable one, brakkon's read-only one.
-const char* const kDescription = R"(
+const char* const kMemoFormDescription = R"(
 Form: TMemoForm {
   ClientWidth = 400
   ClientHeight = 300
@@ -64,7 +64,7 @@ class MemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TMemoForm>();
-        form_->CreateFromDescription(kDescription, nullptr);
+        form_->CreateFromDescription(kMemoFormDescription, nullptr);
     }
 
     std::unique_ptr<TMemoForm> form_;
