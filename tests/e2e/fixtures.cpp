@@ -1,5 +1,6 @@
 #include "tests/e2e/fixtures.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,7 +125,16 @@ ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout) {
     ProgramWindows windows;
     windows.main = process.WaitForWindow(
         [](HWND w) { return Caption(w) == kMainCaption && ClassName(w) != L"#32770"; }, timeout);
-    if (windows.main) windows.application = GetWindow(windows.main, GW_OWNER);
+    if (windows.main) {
+        windows.application = GetWindow(windows.main, GW_OWNER);
+    } else if (!process.Running()) {
+        // Every caller fails on this: the exit code tells a crash at the start from an exit.
+        std::fprintf(stderr, "e2e: the program ended with exit code 0x%08lX before its window\n",
+                     static_cast<unsigned long>(process.ExitCode()));
+    } else {
+        std::fprintf(stderr, "e2e: the program runs but showed no window in %lld ms\n",
+                     static_cast<long long>(timeout.count()));
+    }
     return windows;
 }
 

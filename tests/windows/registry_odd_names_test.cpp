@@ -34,7 +34,7 @@ std::string RawLine(const regtest::FixtureKey& fixture) {
     return "RFCRND " + Ansi(fixture.name) + " " + Ansi(fixture.value.value_or(L""));
 }
 
-std::vector<std::string> Scan(const std::string& root) {
+std::vector<std::string> ScanLines(const std::string& root) {
     vcl::TRegistry registry;
     registry.SetRootKey(HKEY_CLASSES_ROOT);
     vcl::TStringList<char> names;
@@ -49,12 +49,12 @@ TEST(OddKeyScan, EachOddKeyIsOneLineAndTheOtherLinesStay) {
         SCOPED_TRACE(root);
         const std::string name = root;
         regtest::OddKeys keys(std::wstring(name.begin(), name.end()));
-        const std::vector<std::string> without = Scan(root);
+        const std::vector<std::string> without = ScanLines(root);
         // Real registrations of the prefix around the test's own keys.
         ASSERT_GT(without.size(), 100u);
 
         keys.MakeOddKeys();
-        const std::vector<std::string> with = Scan(root);
+        const std::vector<std::string> with = ScanLines(root);
         const std::vector<std::string> expected = regtest::WithOddKeyLines(
             without, {0}, [](const regtest::FixtureKey& fixture) { return RawLine(fixture); });
         ASSERT_EQ(with.size(), expected.size());
@@ -64,7 +64,7 @@ TEST(OddKeyScan, EachOddKeyIsOneLineAndTheOtherLinesStay) {
 
         // Gone again, the listing is as before.
         keys.RemoveOddKeys();
-        EXPECT_EQ(Scan(root), without);
+        EXPECT_EQ(ScanLines(root), without);
     }
 }
 
