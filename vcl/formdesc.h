@@ -3,7 +3,7 @@
 // one); CreateForm reads it with LoadForm and builds the window from the design. The text is
 // UTF-8, one statement a line: "Name: Class {", "Property = value", "}", or a "#" comment.
 // A value is a string in double quotes (it cannot hold one), a decimal integer, a name, or
-// several of these; formdesc.cpp has a table of the properties of each kind of block.
+// several of these; formdesc.cpp has a table of the properties and the blocks that take each.
 #pragma once
 
 #include <optional>
@@ -52,7 +52,7 @@ struct Design {
     int line = 0;  // where the block opens
     Kind kind = Kind::Form;
     Bounds bounds;             // a control's in the client area; a form's place and outer size
-    bool sized = false;        // Width and Height given; a form without takes them from its client
+    bool sized = false;        // Width and Height given; without, a form's follows from its client
     std::optional<Font> font;  // its whole own font; else a control has the form's, a form Font{}
     std::u16string caption;    // Form, Button
     int tabOrder = 0;          // Button, Edit, Memo: each gives its own, unique in the form

@@ -202,4 +202,13 @@ HWND OnlyButtonOf(HWND main) {
     return buttons.size() == 1 ? buttons[0] : nullptr;
 }
 
+MemoAndButton WaitForMemoAndButton(HWND main) {
+    MemoAndButton found;
+    const bool ready = WaitUntil([&] {
+        found = {MemoOf(main), OnlyButtonOf(main)};
+        return found.memo && found.button && Answers(main);
+    });
+    return ready ? found : MemoAndButton{};
+}
+
 }  // namespace e2e

@@ -64,6 +64,14 @@ ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout = kD
 HWND MemoOf(HWND main);
 HWND OnlyButtonOf(HWND main);
 
+// The text box and the one button of a started program's main window, waiting until both
+// are there and the window answers; nullptr both when they do not come.
+struct MemoAndButton {
+    HWND memo = nullptr;
+    HWND button = nullptr;
+};
+MemoAndButton WaitForMemoAndButton(HWND main);
+
 // True once the window's thread answers a sent message, that is when it is back in a
 // message loop (a program busy in a handler answers only when the handler is done or has
 // entered a modal loop).

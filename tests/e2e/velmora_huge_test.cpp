@@ -55,13 +55,8 @@ void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {
     Process process = Process::Start(VelmoraExe());
     const ProgramWindows windows = WaitForProgramWindows(process);
     ASSERT_NE(windows.main, nullptr);
-    HWND memo = nullptr;
-    HWND button = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        memo = MemoOf(windows.main);
-        button = OnlyButtonOf(windows.main);
-        return memo && button && Answers(windows.main);
-    }));
+    const auto [memo, button] = WaitForMemoAndButton(windows.main);
+    ASSERT_TRUE(memo && button);
 
     PasteText(memo, input, kHugeTimeout);
     ASSERT_EQ(static_cast<size_t>(Send(memo, WM_GETTEXTLENGTH)), input.size())

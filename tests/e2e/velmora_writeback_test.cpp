@@ -101,13 +101,8 @@ TEST(Velmora, PressWritesBackExactlyWhatARewriteWouldGive) {
     Process process = Process::Start(VelmoraExe());
     const ProgramWindows windows = WaitForProgramWindows(process);
     ASSERT_NE(windows.main, nullptr);
-    HWND memo = nullptr;
-    HWND button = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        memo = MemoOf(windows.main);
-        button = OnlyButtonOf(windows.main);
-        return memo && button && Answers(windows.main);
-    }));
+    const auto [memo, button] = WaitForMemoAndButton(windows.main);
+    ASSERT_TRUE(memo && button);
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
