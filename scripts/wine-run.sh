@@ -222,16 +222,28 @@ run_program() {
   status=$?
   trace exit $status "$(cat "$died" 2>/dev/null)"
 }
+# Wine's own failures, which are no result of the program: the 32-bit loader can die of a
+# segmentation fault in its own exit, after the program's last line (seen in a 32-bit test
+# run on two busy cores); and Wine's launcher can fail to start the program at all, and
+# then says so before anything of the program ("ShellExecuteEx failed: Internal error",
+# seen once among 4 tests of one binary starting side by side on two cores).
+wine_failed() {
+  if [ -s "$died" ]; then
+    echo "Wine's loader died of signal $(cat "$died")"
+  elif [ "$status" != 0 ] && head -n 1 "$out" | grep -q '^Application could not be started'; then
+    echo "Wine could not start the program"
+  else
+    return 1
+  fi
+}
 run_program "$@"
-if [ -s "$died" ]; then
-  # The 32-bit loader can die of a segmentation fault in its own exit, after the program's
-  # last line (seen in a 32-bit test run on two busy cores). That is no result of the
-  # program: run it once more, with both outputs in the log.
+if failure=$(wine_failed); then
+  # Run it once more, with both outputs in the log.
   cat "$out"
   cat "$err" >&2
-  echo "wine-run: Wine's loader died of signal $(cat "$died"); running $1 once more" >&2
+  echo "wine-run: $failure; running $1 once more" >&2
   run_program "$@"
-  [ -s "$died" ] && echo "wine-run: Wine's loader died of signal $(cat "$died") again" >&2
+  failure=$(wine_failed) && echo "wine-run: $failure again" >&2
 fi
 cat "$out"
 cat "$err" >&2
