@@ -1,8 +1,10 @@
 include(GoogleTest)
 
-# The Wine runner and the folder of its prefixes, for the Windows tests of this tree.
+# The Wine runner and the folder of its prefixes, for the Windows tests of this tree, and
+# the servers besides "quiet" that its tests name (see add_gtest).
 set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
+set(WINE_TEST_SERVERS main lister lister2 huge huge2)
 
 # GoogleTest for the tests. A native tree links Debian's built copy (libgtest-dev) when it
 # has one; a cross tree builds it from source (GOOGLETEST_SOURCE_DIR) with its own compiler.
@@ -74,6 +76,10 @@ function(add_gtest name)
     endwhile()
     if(ARG_QUIET AND case MATCHES "${ARG_QUIET}")
       wine_test_properties(${case} quiet quiet ${ARG_TIMEOUT})
+      # Not while the other servers start: each start is a burst of Wine processes.
+      list(TRANSFORM WINE_TEST_SERVERS PREPEND wine_ OUTPUT_VARIABLE starts)
+      list(TRANSFORM starts APPEND _start)
+      set_tests_properties(${case} PROPERTIES DEPENDS "${starts}")
     else()
       wine_test_properties(${case} ${server} "${ARG_LOCK}" ${ARG_TIMEOUT})
     endif()
