@@ -36,8 +36,9 @@ endmacro()
 # the cases take one at a time ("desktop": windows that take the foreground; "hkcr": keys
 # that every scan reads). Cases whose name matches QUIET need a server where nothing else
 # runs (tight registry loops, full scans, keys at the registry's limits): they run on the
-# "quiet" server, one at a time. PLACE moves the cases matching a regex to another server
-# (with the same locks there), so that long chains of locked cases run side by side.
+# "quiet" server, one at a time, once the other servers have started. PLACE moves the
+# cases matching a regex to another server (with the same locks there), so that long
+# chains of locked cases run side by side.
 function(add_gtest name)
   cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET;TIMEOUT" "SOURCES;LIBRARIES;LOCK;PLACE"
     ${ARGN})
@@ -101,7 +102,9 @@ function(add_gtest name)
 endfunction()
 
 # The code of the Windows tests themselves (not the libraries they test, which keep the
-# tree's options) needs no full optimisation, and compiles in two thirds of the time.
+# tree's options) needs no full optimisation, and compiles in two thirds of the time. It is
+# compiled without the min and max macros of <windows.h>, one macro set for all of it, so
+# that it can share precompiled headers (reuse_test_headers).
 function(test_code_options target)
   if(NOT MSVC)
     target_compile_options(${target} PRIVATE -O1)
