@@ -206,7 +206,7 @@ private:
             case 1: f.clientHeight = Integer("ClientHeight", 0); break;
             case 2: f.bounds.width = Integer("Width", 0); break;
             case 3: f.bounds.height = Integer("Height", 0); break;
-            case 4: f.caption = String("Caption"); break;
+            case 4: f.text = String("Caption"); break;
             case 5: f.position = Choice<Position>("Position", kPositionNames); break;
             case 6: f.bounds.left = Integer("Left", kMinPlace); break;
             case 7: f.bounds.top = Integer("Top", kMinPlace); break;
@@ -246,7 +246,7 @@ private:
                 case 6: c.font = WholeFont(); break;
                 case 7: c.visible = Choice<bool>("Visible", {"false", "true"}); break;
                 case 8:
-                    if (kind == 0) c.caption = String("Caption");
+                    if (kind == 0) c.text = String("Caption");
                     if (kind == 1) c.text = String("Text");
                     if (kind == 2) c.readOnly = Choice<bool>("ReadOnly", {"false", "true"});
                     break;
@@ -293,7 +293,7 @@ void CheckFont(const Font& got, const Font& want, const std::string& text) {
 void CheckReadBack(const Design& got, const Design& want, const std::string& text) {
     const std::string at = Show(text);
     FUZZ_CHECK(got.name == want.name && got.className == want.className, at);
-    FUZZ_CHECK(got.line == want.line && got.caption == want.caption, at);
+    FUZZ_CHECK(got.line == want.line && got.text == want.text, at);
     FUZZ_CHECK(got.position == want.position && got.sized == want.sized, at);
     FUZZ_CHECK(got.bounds.left == want.bounds.left && got.bounds.top == want.bounds.top, at);
     FUZZ_CHECK(got.bounds.width == want.bounds.width && got.bounds.height == want.bounds.height,
@@ -320,7 +320,7 @@ void CheckReadBack(const Design& got, const Design& want, const std::string& tex
                    here);
         FUZZ_CHECK(g.font.has_value() == w.font.has_value(), here);
         if (w.font) CheckFont(*g.font, *w.font, text);
-        FUZZ_CHECK(g.caption == w.caption && g.text == w.text, here);
+        FUZZ_CHECK(g.text == w.text, here);
         FUZZ_CHECK(g.onClick.handler == w.onClick.handler && g.onClick.line == w.onClick.line,
                    here);
         FUZZ_CHECK(g.readOnly == w.readOnly && g.wordWrap == w.wordWrap, here);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
-#include <map>
+#include <set>
 #include <utility>
 
 #include "vcl/unicode.h"
@@ -12,8 +12,7 @@ namespace vcl::formdesc {
 namespace {
 
 using std::string_view;
-// The names of an enumeration's values, in its order.
-using Names = std::initializer_list<string_view>;
+using Names = std::initializer_list<string_view>;  // an enumeration's values, in its order
 const Names kBooleans = {"false", "true"};
 const Names kColours = {"ButtonFace", "Window", "WindowText"};
 const Names kPositions = {"Designed", "SystemDefault"};
@@ -36,8 +35,7 @@ bool IsName(string_view text) {
 
 // A property's value, read word by word; a string in double quotes is one word.
 struct Value {
-    string_view name;
-    string_view rest;
+    string_view name, rest;
     int line;
 
     [[noreturn]] void Fail(const std::string& w) const {
@@ -53,14 +51,12 @@ struct Value {
         return word;
     }
     int Integer(int minimum) {
-        const string_view word = Word();
+        const string_view w = Word();
         int n = 0;
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-        if (error != std::errc() || end != word.data() + word.size() || n < minimum ||
-            n > kMaxExtent) {
+        const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), n);
+        if (error != std::errc() || end != w.data() + w.size() || n < minimum || n > kMaxExtent)
             Fail("must be a number from " + std::to_string(minimum) + " to " +
                  std::to_string(kMaxExtent));
-        }
         return n;
     }
     std::u16string String(bool mayBeEmpty = true) {
@@ -74,29 +70,24 @@ struct Value {
         if (!IsName(word)) Fail("must be a name");
         return {std::string(word), line};
     }
-    template <class T>
-    void Pick(T& value, Names names) {
+    size_t Pick(Names names) {  // the word's place among the names
         const string_view word = Word();
         const auto found = std::ranges::find(names, word);
         if (found == names.end()) Fail("cannot be " + std::string(word));
-        value = static_cast<T>(found - names.begin());
+        return found - names.begin();
     }
     Anchors Sides() {
         Anchors anchors{false, false, false, false};
         bool* const flags[] = {&anchors.left, &anchors.top, &anchors.right, &anchors.bottom};
-        for (size_t side = 0; !Strip(rest).empty();) {
-            Pick(side, {"Left", "Top", "Right", "Bottom"});
-            if (std::exchange(*flags[side], true)) Fail("names a side twice");
+        while (!Strip(rest).empty()) {
+            if (std::exchange(*flags[Pick({"Left", "Top", "Right", "Bottom"})], true))
+                Fail("names a side twice");
         }
         return anchors;
     }
-    Font WholeFont() {
-        Font font;
-        font.name = String(false);
-        font.height = Integer(1);
-        Pick(font.charset, {"Default", "Ansi"});
-        Pick(font.colour, kColours);
-        return font;
+    Font WholeFont() {  // a braced list reads its words in order
+        return {String(false), Integer(1), Charset(Pick({"Default", "Ansi"})),
+                Colour(Pick(kColours))};
     }
 };
 
@@ -115,19 +106,19 @@ constexpr Property kProperties[] = {
     {"Width", "FBEM", [](auto& v, auto& d) { d.bounds.width = v.Integer(0); }},
     {"Height", "FBEM", [](auto& v, auto& d) { d.bounds.height = v.Integer(0); }},
     {"Font", "FBEM", [](auto& v, auto& d) { d.font = v.WholeFont(); }},
-    {"Caption", "FB", [](auto& v, auto& d) { d.caption = v.String(); }},
+    {"Caption", "FB", [](auto& v, auto& d) { d.text = v.String(); }},
     {"TabOrder", "BEM", [](auto& v, auto& d) { d.tabOrder = v.Integer(0); }, true},
-    {"Visible", "BEM", [](auto& v, auto& d) { v.Pick(d.visible, kBooleans); }},
+    {"Visible", "BEM", [](auto& v, auto& d) { d.visible = v.Pick(kBooleans); }},
     {"Anchors", "BEM", [](auto& v, auto& d) { d.anchors = v.Sides(); }},
     {"OnClick", "B", [](auto& v, auto& d) { d.onClick = v.Handler(); }},
     {"Text", "E", [](auto& v, auto& d) { d.text = v.String(); }},
-    {"ReadOnly", "M", [](auto& v, auto& d) { v.Pick(d.readOnly, kBooleans); }},
-    {"WordWrap", "M", [](auto& v, auto& d) { v.Pick(d.wordWrap, kBooleans); }},
-    {"ScrollBars", "M", [](auto& v, auto& d) { v.Pick(d.scrollBars, kScrollBars); }},
-    {"Position", "F", [](auto& v, auto& d) { v.Pick(d.position, kPositions); }},
+    {"ReadOnly", "M", [](auto& v, auto& d) { d.readOnly = v.Pick(kBooleans); }},
+    {"WordWrap", "M", [](auto& v, auto& d) { d.wordWrap = v.Pick(kBooleans); }},
+    {"ScrollBars", "M", [](auto& v, auto& d) { d.scrollBars = ScrollBars(v.Pick(kScrollBars)); }},
+    {"Position", "F", [](auto& v, auto& d) { d.position = Position(v.Pick(kPositions)); }},
     {"ClientWidth", "F", [](auto& v, auto& d) { d.clientWidth = v.Integer(0); }, true},
     {"ClientHeight", "F", [](auto& v, auto& d) { d.clientHeight = v.Integer(0); }, true},
-    {"Color", "F", [](auto& v, auto& d) { v.Pick(d.colour, kColours); }},
+    {"Color", "F", [](auto& v, auto& d) { d.colour = Colour(v.Pick(kColours)); }},
     {"PixelsPerInch", "F", [](auto& v, auto& d) { d.pixelsPerInch = v.Integer(1); }},
     {"TextHeight", "F", [](auto& v, auto& d) { d.textHeight = v.Integer(1); }},
     {"OnShow", "F", [](auto& v, auto& d) { d.onShow = v.Handler(); }},
@@ -136,11 +127,11 @@ bool Has(const Property& property, Kind kind) {
     return property.kinds.find(kKindLetters[static_cast<size_t>(kind)]) != string_view::npos;
 }
 
-// The properties a block has given, with the line of each.
-using Given = std::map<std::string, int, std::less<>>;
+// The properties a block has given.
+using Given = std::set<std::string, std::less<>>;
 
-// What a block lacks, at the line that opens it; a taken tab order, at its own line.
-void CheckBlock(const Design& form, Design& block, const Given& given) {
+// What a block lacks, at the line that opens it.
+void CheckBlock(Design& block, const Given& given) {
     for (const Property& property : kProperties) {
         if (property.needed && Has(property, block.kind) && !given.count(property.name))
             Fail(block.line, block.name + ": the block needs a " + std::string(property.name));
@@ -148,10 +139,6 @@ void CheckBlock(const Design& form, Design& block, const Given& given) {
     block.sized = given.count("Width");
     if (block.sized != given.count("Height"))
         Fail(block.line, block.name + ": Width and Height go together");
-    const auto tab = given.find("TabOrder");
-    if (tab != given.end() &&
-        std::ranges::count(form.controls, block.tabOrder, &Design::tabOrder) > 1)
-        Fail(tab->second, block.name + ": its tab order is taken");
 }
 
 }  // namespace
@@ -169,11 +156,10 @@ Design LoadForm(string_view text) {
         if (form.line && !depth) Fail(line, "text after the form");
         Design& open = depth == 2 ? form.controls.back() : form;
         if (s == "}" && depth) {
-            CheckBlock(form, open, given[--depth]);
+            CheckBlock(open, given[--depth]);
             continue;
         }
-        const size_t colon = s.find(':');
-        const size_t equals = s.find('=');
+        const size_t colon = s.find(':'), equals = s.find('=');
         const bool opens = colon < equals && s.back() == '{';
         const std::string name(Strip(s.substr(0, opens ? colon : equals)));
         const std::string type(opens ? Strip(s.substr(colon + 1, s.size() - colon - 2)) : "");
@@ -194,7 +180,7 @@ Design LoadForm(string_view text) {
             given[depth++].clear();
             continue;
         }
-        if (!given[depth - 1].emplace(name, line).second)
+        if (!given[depth - 1].insert(name).second)
             Fail(line, open.name + ": " + name + " is given twice");
         const auto property = std::ranges::find_if(
             kProperties, [&](const Property& p) { return p.name == name && Has(p, open.kind); });
@@ -204,6 +190,9 @@ Design LoadForm(string_view text) {
         Value value{name, s.substr(equals + 1), line};
         property->set(value, open);
         if (!Strip(value.rest).empty()) value.Fail("has more than one value");
+        if (name == "TabOrder" &&
+            std::ranges::count(form.controls, open.tabOrder, &Design::tabOrder) > 1)
+            Fail(line, open.name + ": its tab order is taken");
     }
     if (!form.line) Fail(line, "the description is empty");
     if (depth)

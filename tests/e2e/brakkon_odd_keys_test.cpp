@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/driver.h"
@@ -39,24 +40,11 @@ std::wstring ShownLine(const regtest::FixtureKey& fixture) {
            WithStandIns(fixture.value.value_or(L""));
 }
 
-// The lines of the box once a run of the lister has displayed its list; the program is
-// closed again and must end with exit code 0.
-std::vector<std::wstring> ListingOfOneRun() {
-    Process process = Process::Start(BrakkonExe());
-    const ProgramWindows windows = WaitForProgramWindows(process);
-    EXPECT_NE(windows.main, nullptr);
-    if (windows.main == nullptr) return {};
-    HWND memo = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (memo = MemoOf(windows.main)) != nullptr; }));
-    // Displayed and answering: the scan, which runs inside the show event, is over.
-    EXPECT_TRUE(WaitUntil([&] {
-        return process.FindMessageBox() == nullptr && IsWindowVisible(windows.main) &&
-               Answers(windows.main);
-    }));
-    const std::vector<std::wstring> lines = SplitLines(ReadText(memo));
-    EXPECT_TRUE(CloseAndWait(process, windows.main));
-    EXPECT_EQ(process.ExitCode(), 0u);
-    return lines;
+// The lines of the box in one run of the lister, which must go well.
+std::vector<std::wstring> ListedLines() {
+    BrakkonListing listing = ListingOfOneRun();
+    EXPECT_EQ(listing.failure, "");
+    return std::move(listing.lines);
 }
 
 void PrintCounts(const char* what, size_t without, size_t with) {
@@ -74,7 +62,7 @@ void ExpectSameLines(const std::vector<std::wstring>& shown,
 
 // The case of a fresh prefix with one key added below CLSID through the native API.
 TEST(Brakkon, KeyNamedWithANulBelowClsidLeavesEveryLine) {
-    const std::vector<std::wstring> without = ListingOfOneRun();
+    const std::vector<std::wstring> without = ListedLines();
     ASSERT_GT(without.size(), 500u) << "the prefix registers hundreds of GUID keys";
 
     HKEY clsid = nullptr;
@@ -85,7 +73,7 @@ TEST(Brakkon, KeyNamedWithANulBelowClsidLeavesEveryLine) {
     std::vector<std::wstring> with;
     {
         const regtest::CountedKey hidden(clsid, name);
-        with = ListingOfOneRun();
+        with = ListedLines();
     }
     RegCloseKey(clsid);
     PrintCounts("the NUL-named key", without.size(), with.size());
@@ -104,12 +92,12 @@ TEST(Brakkon, KeysWithOddNamesAndValuesGiveOneLineEach) {
     // first; two scan roots with real registrations around them.
     regtest::OddKeys clsid(L"CLSID", 0);
     regtest::OddKeys interfaces(L"Interface", 1);
-    const std::vector<std::wstring> without = ListingOfOneRun();
+    const std::vector<std::wstring> without = ListedLines();
     ASSERT_GT(without.size(), 500u) << "the prefix registers hundreds of GUID keys";
 
     clsid.MakeOddKeys();
     interfaces.MakeOddKeys();
-    const std::vector<std::wstring> with = ListingOfOneRun();
+    const std::vector<std::wstring> with = ListedLines();
     PrintCounts("the odd keys", without.size(), with.size());
 
     ExpectSameLines(with, regtest::WithOddKeyLines(without, {0, 1}, ShownLine));

@@ -276,19 +276,9 @@ TEST(Brakkon, LeavesTheRegistryAsItFoundIt) {
     const std::vector<std::string> before = DumpClasses(keysBefore);
     ASSERT_GT(keysBefore, 2000u) << "the prefix registers thousands of keys";
 
-    Process process = Process::Start(BrakkonExe());
-    const ProgramWindows windows = WaitForProgramWindows(process);
-    ASSERT_NE(windows.main, nullptr);
-    HWND memo = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (memo = MemoOf(windows.main)) != nullptr; }));
-    // Displayed and answering: the scan, which runs inside the show event, is over.
-    ASSERT_TRUE(WaitUntil([&] {
-        return process.FindMessageBox() == nullptr && IsWindowVisible(windows.main) &&
-               Answers(windows.main);
-    }));
-    const std::vector<std::wstring> shown = SplitLines(ReadText(memo));
-    ASSERT_TRUE(CloseAndWait(process, windows.main));
-    EXPECT_EQ(process.ExitCode(), 0u);
+    const BrakkonListing listing = ListingOfOneRun();
+    ASSERT_EQ(listing.failure, "");
+    const std::vector<std::wstring>& shown = listing.lines;
 
     // The run got through all seven roots and past every kind of key.
     for (const wchar_t* line : {

@@ -211,4 +211,24 @@ MemoAndButton WaitForMemoAndButton(HWND main) {
     return ready ? found : MemoAndButton{};
 }
 
+BrakkonListing ListingOfOneRun() {
+    Process process = Process::Start(BrakkonExe());
+    const ProgramWindows windows = WaitForProgramWindows(process);
+    if (windows.main == nullptr) return {{}, "no main window"};
+    HWND memo = nullptr;
+    if (!WaitUntil([&] { return (memo = MemoOf(windows.main)) != nullptr; }))
+        return {{}, "no text box"};
+    // Displayed and answering: the scan, which runs inside the show event, is over.
+    const bool listed = WaitUntil([&] {
+        return process.FindMessageBox() == nullptr && IsWindowVisible(windows.main) &&
+               Answers(windows.main);
+    });
+    BrakkonListing listing{SplitLines(ReadText(memo)), listed ? "" : "the scan did not end; "};
+    if (!CloseAndWait(process, windows.main))
+        listing.failure += "it did not close";
+    else if (process.ExitCode() != 0)
+        listing.failure += "exit code " + std::to_string(process.ExitCode());
+    return listing;
+}
+
 }  // namespace e2e

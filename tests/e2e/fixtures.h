@@ -72,6 +72,15 @@ struct MemoAndButton {
 };
 MemoAndButton WaitForMemoAndButton(HWND main);
 
+// One run of brakkon: the lines of its box once the scan is over (the window shown and
+// answering, no error box), after which the program is closed. `failure` names the step that
+// did not come, or the exit code when it was not 0; it is empty when all went well.
+struct BrakkonListing {
+    std::vector<std::wstring> lines;
+    std::string failure;
+};
+BrakkonListing ListingOfOneRun();
+
 // True once the window's thread answers a sent message, that is when it is back in a
 // message loop (a program busy in a handler answers only when the handler is done or has
 // entered a modal loop).

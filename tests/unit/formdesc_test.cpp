@@ -53,7 +53,7 @@ TEST(FormDescription, ReadsValuesAndDefaults) {
         "  }\n"
         "  OnShow = FormShow\n"
         "}\n");
-    EXPECT_EQ(form.caption, u"caf\u00e9 # not a comment: x = y");
+    EXPECT_EQ(form.text, u"caf\u00e9 # not a comment: x = y");
     EXPECT_EQ(form.bounds.left, -3);
     EXPECT_FALSE(form.sized);
     EXPECT_EQ(form.clientWidth, 946);

@@ -55,7 +55,7 @@ void TButton::Click() {
 
 void TButton::Create(const Creation& creation) {
     // A plain push button: never the default one, so Enter elsewhere does not press it.
-    CreateControlWindow(creation, L"BUTTON", BS_PUSHBUTTON, 0, creation.design->caption);
+    CreateControlWindow(creation, L"BUTTON", BS_PUSHBUTTON, 0, creation.design->text);
 }
 
 void TButton::Notify(WORD code) {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "vcl/classes.h"
-#include "vcl/formdesc.h"
+#include "vcl/form_design.h"
 #include "vcl/object.h"
 #include "vcl/win32/memo_lines.h"
 #include "vcl/win32/wintext.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "vcl/formdesc.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/application.h"
 
@@ -146,7 +147,7 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
 
     // The background is painted on WM_ERASEBKGND in the designed colour.
     RegisterClassOnce(L"TFormWindow", nullptr, Application->Icon());
-    CreateBound(exStyle, L"TFormWindow", win32::Wide(design.caption), style,
+    CreateBound(exStyle, L"TFormWindow", win32::Wide(design.text), style,
                 designed ? design.bounds.left : CW_USEDEFAULT,
                 designed ? design.bounds.top : CW_USEDEFAULT,
                 ToInt(std::int64_t{outer.right} - outer.left),

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vcl/formdesc.h"
+#include "vcl/form_design.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/window.h"
 
