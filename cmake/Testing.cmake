@@ -5,9 +5,6 @@ include(GoogleTest)
 set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
 set(WINE_TEST_SERVERS main lister lister2 huge huge2)
-# The servers of the long tests that keep the processor busy; they run at a lower priority, so
-# that the short tests beside them take no longer than they would alone.
-set(WINE_BACKGROUND_SERVERS huge huge2)
 
 # GoogleTest for the tests. A native tree links Debian's built copy (libgtest-dev) when it
 # has one; a cross tree builds it from source (GOOGLETEST_SOURCE_DIR) with its own compiler.
@@ -145,11 +142,10 @@ endfunction()
 # Places one test on a Wine server of this tree, taking the given locks of that server.
 function(wine_test_properties test server locks timeout)
   wine_server(${server})
-  wine_lane_environment(${server} lane)
   list(TRANSFORM locks PREPEND "${server}:")
   set_tests_properties(${test} PROPERTIES
     FIXTURES_REQUIRED wine_${server}
-    ENVIRONMENT "${lane}"
+    ENVIRONMENT WINE_RUN_LANE=${server}
     RESOURCE_LOCK "${locks}"
     TIMEOUT ${timeout})
 endfunction()
@@ -162,23 +158,11 @@ function(wine_server server)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY WINE_SERVERS ${server})
-  wine_lane_environment(${server} lane)
   add_test(NAME wine_${server}_start COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --start)
   set_tests_properties(wine_${server}_start PROPERTIES
     FIXTURES_SETUP wine_${server} FIXTURES_REQUIRED wine_template TIMEOUT 300
-    ENVIRONMENT "${lane};WINE_RUN_PRIVATE_DISPLAY=1")
+    ENVIRONMENT "WINE_RUN_LANE=${server};WINE_RUN_PRIVATE_DISPLAY=1")
   add_test(NAME wine_${server}_stop COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --stop)
   set_tests_properties(wine_${server}_stop PROPERTIES
-    FIXTURES_CLEANUP wine_${server} ENVIRONMENT "${lane}")
-endfunction()
-
-# The runner's environment for a server: its lane, and for a background server, a lower
-# priority for all that runs there (its wineserver and display included, which its start
-# launches).
-function(wine_lane_environment server out)
-  set(environment WINE_RUN_LANE=${server})
-  if(server IN_LIST WINE_BACKGROUND_SERVERS)
-    list(APPEND environment WINE_RUN_NICE=10)
-  endif()
-  set(${out} "${environment}" PARENT_SCOPE)
+    FIXTURES_CLEANUP wine_${server} ENVIRONMENT WINE_RUN_LANE=${server})
 endfunction()

@@ -85,8 +85,7 @@ stage "wine prefix" "$template_begin" "$(cat "$logs/wine-template.end")"
 export WINE_RUN_TEMPLATE=$root/$template_state/prefix
 
 # Each tree's Wine tests start as soon as it is built, in the background, and the release
-# check once both are; the release check and the trees still to build take what the tests
-# leave of the machine.
+# check once both are; the trees still to build take what the tests leave of the machine.
 declare -A began pids
 began[windows]=$(now)
 run_ctest windows &
@@ -97,7 +96,7 @@ began[windows-x86]=$(now)
 run_ctest windows-x86 &
 pids[windows-x86]=$!
 began[release]=$(now)
-(nice -n 10 scripts/release.sh --check >"$logs/release.log" 2>&1; echo $? >"$logs/release.status"
+(scripts/release.sh --check >"$logs/release.log" 2>&1; echo $? >"$logs/release.status"
   now >"$logs/release.end") &
 pids[release]=$!
 

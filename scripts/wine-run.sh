@@ -14,14 +14,7 @@
 #
 # Between --start and --stop the prefix, its wineserver and the display are shared by every
 # run. A run without --start sets up what it needs and takes it down again afterwards.
-#
-# WINE_RUN_NICE=N runs it and all it starts N steps nicer: a lane of long tests that keep the
-# processor busy (the huge texts) then leaves the short tests beside it their pace.
 set -u
-
-if [ -n "${WINE_RUN_NICE:-}" ]; then
-  exec env -u WINE_RUN_NICE nice -n "$WINE_RUN_NICE" "$0" "$@"
-fi
 
 die() { echo "wine-run: $*" >&2; exit 2; }
 
