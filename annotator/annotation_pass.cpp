@@ -4,39 +4,12 @@
 #include <optional>
 
 #include "guidtag/guidtag.h"
+#include "vcl/update_guard.h"
 
 namespace annotator {
-namespace {
-
-// BeginUpdate now, EndUpdate however the scope is left. On the normal path End() lets a
-// failed write-back reach the caller; when an error is already leaving, that error is the
-// one to report, and a second one from the write-back must not escape the destructor.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(vcl::TStrings<char16_t>& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~UpdateGuard() {
-        if (!active_) return;
-        try {
-            lines_.EndUpdate();
-        } catch (...) {}
-    }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-    void End() {
-        active_ = false;
-        lines_.EndUpdate();
-    }
-
-private:
-    vcl::TStrings<char16_t>& lines_;
-    bool active_ = true;
-};
-
-}  // namespace
 
 void AnnotateLines(vcl::TStrings<char16_t>& lines, const vcl::UnicodeString& startColumnText) {
-    UpdateGuard guard(lines);
+    vcl::UpdateGuard guard(lines);
 
     // The entry box cannot change during the pass, so converting at the first colon line
     // and reusing the value is the same as converting at every one. A box without colon

@@ -14,9 +14,12 @@ if(WIN32)
     target_link_options(press_drive PRIVATE -municode)
   endif()
 
+  # velmora's own form class, from its library; the resources are the floor's own script,
+  # as a linker takes none out of a static library.
   add_executable(annotator_floor WIN32
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
+  target_link_libraries(annotator_floor PRIVATE annotator_form)
   vcl_gui_program(annotator_floor)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
     # velmora's manifest is made in its build folder from the project's version.
@@ -30,7 +33,7 @@ if(WIN32)
   add_executable(write_cost
     ${CMAKE_CURRENT_LIST_DIR}/write_cost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
-  target_link_libraries(write_cost PRIVATE annotator_pass vcl_win32)
+  target_link_libraries(write_cost PRIVATE annotator_form)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
     INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_BINARY_DIR}/annotator/app/resources"
     OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_BINARY_DIR}/annotator/app/resources/velmora.manifest")

@@ -1,7 +1,9 @@
-// The floor for a press of velmora's button: a program with velmora's own window, built
-// from velmora's form description and manifest (so the box is the same control, with the
-// same styles, font and size and no length limit), whose button does the least a press
-// can do: one WM_GETTEXT of the whole box and one WM_SETTEXT of the press's result.
+// The floor for a press of velmora's button: a program with velmora's own window, its form
+// class built from its form description and manifest (so the box is the same control, with
+// the same styles, font and size and no length limit), whose button does the least a press
+// can do: one WM_GETTEXT of the whole box and one WM_SETTEXT of the press's result. The
+// button's click is bound to that press once the form is made, in place of the annotation
+// pass.
 //
 // The result is what the annotation pass makes of the text; the driver computes it and
 // hands it over before the program starts, in a named shared memory block that the floor
@@ -14,9 +16,7 @@
 #include <cwchar>
 #include <string>
 
-#include "vcl/win32/application.h"
-#include "vcl/win32/controls.h"
-#include "vcl/win32/forms.h"
+#include "annotator/app/Unit2.h"
 
 namespace {
 
@@ -33,46 +33,37 @@ std::wstring LoadResult(const wchar_t* name) {
     return result;
 }
 
-class FloorForm : public vcl::TForm {
+class FloorPress {
 public:
-    vcl::TMemo<char16_t>* Memo1 = nullptr;
-    vcl::TButton* Button2 = nullptr;
-    vcl::TEdit* Edit1 = nullptr;
-
-    FloorForm()
-        : TForm("TForm2"),
+    explicit FloorPress(HWND box)
+        : box_(box),
           results_{LoadResult(L"Local\\AnnotatorFloorResult"),
-                   LoadResult(L"Local\\AnnotatorFloorResult2")} {
-        Field("Memo1", Memo1);
-        Field("Button2", Button2);
-        Field("Edit1", Edit1);
-        Handler("Button2Click", &FloorForm::Button2Click);
-    }
+                   LoadResult(L"Local\\AnnotatorFloorResult2")} {}
 
-private:
-    void Button2Click(vcl::TObject* /*sender*/) {
-        const HWND box = Memo1->Handle();
-        const auto length = static_cast<size_t>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
+    void operator()() {
+        const auto length = static_cast<size_t>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0));
         std::wstring text(length + 1, L'\0');
         const auto got = static_cast<size_t>(
-            SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+            SendMessageW(box_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
         text.resize(got);
         if (presses_ < 2 && !results_[presses_].empty()) text = std::move(results_[presses_]);
         ++presses_;
-        SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
 
+private:
+    HWND box_;
     std::wstring results_[2];
     int presses_ = 0;
 };
-
-FloorForm* Floor = nullptr;
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vcl::Application->Initialize();
-    vcl::Application->CreateForm(Floor);
+    vcl::Application->CreateForm(Form2);
+    FloorPress press(Form2->Memo1->Handle());
+    Form2->Button2->OnClick = [&press](vcl::TObject* /*sender*/) { press(); };
     vcl::Application->Run();
     return 0;
 }

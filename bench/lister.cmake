@@ -1,9 +1,11 @@
 # The lister's scan benchmark: a Windows program run by bench/lister_bench.sh in a
-# throwaway prefix, never by ctest. Its memo comes from brakkon's form description.
+# throwaway prefix, never by ctest. Its memo is brakkon's own form class (lister_memo.h),
+# from its library, built from brakkon's form description, which the benchmark's resource
+# script carries: a linker takes no resources out of a static library.
 add_executable(lister_bench
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
-target_link_libraries(lister_bench PRIVATE lister_scan vcl_win32)
+target_link_libraries(lister_bench PRIVATE lister_form)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc PROPERTIES
   INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/lister/app
   OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)
@@ -13,4 +15,4 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc PROPERTIES
 add_executable(lister_write
   ${CMAKE_CURRENT_LIST_DIR}/lister_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
-target_link_libraries(lister_write PRIVATE vcl_win32 psapi)
+target_link_libraries(lister_write PRIVATE lister_form psapi)

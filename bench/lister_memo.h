@@ -1,39 +1,23 @@
-// The lister's memo for the benchmark: a form built from brakkon's own description, so that
-// the memo has the program's styles, font and size. Its handlers do nothing; the benchmark
-// runs the scan itself.
+// The lister's memo for the benchmarks: brakkon's own form class, built from its own
+// description, so that the memo has the program's styles, font and size. Its show handler,
+// which would scan the registry into the memo, is unbound before the window shows; the
+// benchmarks write the memo themselves.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
+#include "lister/app/Unit2.h"
 #include "vcl/classes.h"
-#include "vcl/win32/controls.h"
-#include "vcl/win32/forms.h"
-
-class BenchForm : public vcl::TForm {
-public:
-    vcl::TButton* Button1 = nullptr;
-    vcl::TMemo<char>* Memo1 = nullptr;
-
-    // The description's class, so that the resource of that name is the one loaded.
-    BenchForm() : TForm("TForm2") {
-        Field("Button1", Button1);
-        Field("Memo1", Memo1);
-        Handler("FormShow", &BenchForm::Idle);
-        Handler("Button1Click", &BenchForm::Idle);
-    }
-
-private:
-    void Idle(vcl::TObject* /*sender*/) {}
-};
 
 // The window is shown before the scan, so the memo is a visible control when the lines
 // are written, as in the worst case of the real program.
 class BenchMemo {
 public:
-    BenchMemo() : form_(std::make_unique<BenchForm>()) {
+    BenchMemo() : form_(std::make_unique<TForm2>()) {
         form_->CreateFromResource(nullptr);
+        form_->OnShow = nullptr;
         ShowWindow(form_->Handle(), SW_SHOWNORMAL);
         UpdateWindow(form_->Handle());
     }
@@ -43,5 +27,5 @@ public:
     HWND Box() const { return form_->Memo1->Handle(); }
 
 private:
-    std::unique_ptr<BenchForm> form_;
+    std::unique_ptr<TForm2> form_;
 };

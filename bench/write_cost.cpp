@@ -1,7 +1,7 @@
-// What the memo's two ways of writing back cost in velmora's own themed box (its form
+// What the memo's two ways of writing back cost in velmora's own themed box (its form class,
 // description and manifest, as annotator_floor has them): one WM_SETTEXT of the whole text
 // against EM_SETSEL + EM_REPLACESEL of one run of lines. The memo's choice between the two
-// is set from these figures (vcl/write_plan.h).
+// is set from these figures (WriteWhole in vcl/boxtext.h).
 //
 //   write_cost.exe LINES...       e.g. write_cost.exe 20000 100000 200000
 //
@@ -20,33 +20,12 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
+#include "annotator/app/Unit2.h"
 #include "tests/texts/annotator_lines.h"
-#include "vcl/win32/application.h"
-#include "vcl/win32/controls.h"
-#include "vcl/win32/forms.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class CostForm : public vcl::TForm {
-public:
-    vcl::TMemo<char16_t>* Memo1 = nullptr;
-    vcl::TButton* Button2 = nullptr;
-    vcl::TEdit* Edit1 = nullptr;
-
-    CostForm() : TForm("TForm2") {
-        Field("Memo1", Memo1);
-        Field("Button2", Button2);
-        Field("Edit1", Edit1);
-        Handler("Button2Click", &CostForm::Button2Click);
-    }
-
-private:
-    void Button2Click(vcl::TObject* /*sender*/) {}
-};
-
-CostForm* Form = nullptr;
 
 double Ms(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -132,9 +111,10 @@ void Measure(HWND box, int count) {
 
 int main() {
     vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form);
-    Form->Show();
-    const HWND box = Form->Memo1->Handle();
+    // velmora's own form; nothing here presses its button.
+    vcl::Application->CreateForm(Form2);
+    Form2->Show();
+    const HWND box = Form2->Memo1->Handle();
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; i < argc; ++i)

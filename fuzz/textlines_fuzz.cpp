@@ -2,7 +2,9 @@
 // table is made from a text, then goes through a sequence of Put (the same line twice among
 // them), Add, Clear and a re-read of its own text. After each step every line, the count,
 // the breaks, the joined text, Size() and the end offset of every line (where the caret goes
-// after a replace) are compared with what the vector gives, counted independently.
+// after a replace) are compared with what the vector gives, counted independently; and the
+// changed runs, spliced into the text as read, must give the vector's joined text, as the
+// memo's write-back of the runs into the control must give the whole text.
 // Not checked here: the control's write-back and its stand-ins (end-to-end tests), and
 // running out of memory (unit tests).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -76,6 +78,39 @@ void Compare(const vcl::TextLines<CharT>& table, const Model<CharT>& model, cons
     FUZZ_CHECK(table.Size() == joined.size(), at);
 }
 
+// Each run's text (a break first where it says so, its lines joined by CR LF, a break last
+// where it says so) written over its characters of the text as read, the last run first so
+// that the offsets of the runs before it still hold, gives the whole text.
+template <class CharT>
+void CheckRuns(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
+               const std::string& at) {
+    using Text = std::basic_string<CharT>;
+    const Text lineBreak{CharT('\r'), CharT('\n')};
+    const std::vector<typename vcl::TextLines<CharT>::Run> runs = table.ChangedRuns();
+    Text text(table.ReadText());
+    size_t nextBegin = text.size();
+    int nextFirst = table.Count();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const std::string where =
+            at + ", run of lines " + std::to_string(run->first) + "-" + std::to_string(run->last);
+        // In order and apart, within the lines and within the text as read.
+        FUZZ_CHECK(run->first >= 0 && run->first <= run->last && run->last < nextFirst, where);
+        FUZZ_CHECK(run->begin <= run->end && run->end <= nextBegin, where);
+        Text written = run->breakBefore ? lineBreak : Text();
+        for (int i = run->first; i <= run->last; ++i) {
+            written += model.lines[static_cast<size_t>(i)];
+            if (i < run->last) written += lineBreak;
+        }
+        if (run->breakAfter) written += lineBreak;
+        FUZZ_CHECK(table.RunSize(*run) == written.size(), where);
+        text.replace(run->begin, run->end - run->begin, written);
+        nextBegin = run->begin;
+        nextFirst = run->first;
+    }
+    FUZZ_CHECK(text == model.Join(),
+               at + ": the runs written into the text as read: \"" + fuzz::Show(text) + "\"");
+}
+
 template <class CharT>
 void Run(const std::vector<std::uint8_t>& script, const std::string& start,
          const std::vector<std::string>& texts) {
@@ -86,6 +121,7 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
     vcl::TextLines<CharT> table{std::basic_string_view<CharT>(text)};
     Model<CharT> model = Model<CharT>::Split(text);
     Compare(table, model, "as read");
+    CheckRuns(table, model, "as read");
 
     size_t next = 0;
     int lastPut = -1;
@@ -122,7 +158,9 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
                 break;
             }
         }
-        Compare(table, model, "step " + std::to_string(step) + " " + what);
+        const std::string at = "step " + std::to_string(step) + " " + what;
+        Compare(table, model, at);
+        CheckRuns(table, model, at);
     }
 }
 

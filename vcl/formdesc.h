@@ -1,9 +1,9 @@
 // The form description: the text that stores a form's design. Each program carries one as a
-// resource (lister/app/Unit2.form is one); CreateForm reads it with LoadForm and builds the
-// window from the design. The text is UTF-8, one statement a line: "Name: Class {",
-// "Property = value", "}", or a "#" comment. A value is a string in double quotes (it cannot
-// hold one), a decimal integer, a name, or several of these; formdesc.cpp has a table of the
-// properties and the blocks that take each.
+// resource (lister/app/Unit2.form is one); TForm::CreateFromDescription (vcl/win32/forms.cpp)
+// reads it with LoadForm and builds the window from the design. The text is UTF-8, one
+// statement a line: "Name: Class {", "Property = value", "}", or a "#" comment. A value is a
+// string in double quotes (it cannot hold one), a decimal integer, a name, or several of
+// these; formdesc.cpp has a table of the properties and the blocks that take each.
 #pragma once
 
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lister/scan_root.h"
+#include "vcl/update_guard.h"
 #include "vcl/win32/registry.h"
 
 TForm2* Form2 = nullptr;
@@ -18,25 +19,16 @@ void TForm2::FormShow(vcl::TObject* /*Sender*/) { Button1->Click(); }
 
 void TForm2::Button1Click(vcl::TObject* /*Sender*/) {
     Memo1->Clear();
-    auto registry = std::make_unique<vcl::TRegistry>();
-    auto names = std::make_unique<vcl::TStringList<char>>();
     vcl::TStrings<char>& lines = Memo1->Lines();
-    lines.BeginUpdate();
-    // The final step runs also when a scan fails; the error then goes on to the show event.
-    auto finish = [&] {
-        names.reset();
-        registry.reset();
-        lines.EndUpdate();
-    };
-    try {
+    // Begun before the name list and the registry wrapper are made, so that both are freed
+    // before the update ends, also when a scan fails; the scan's error then goes on to the
+    // show event, not a second one from the write-back.
+    vcl::UpdateGuard update(lines);
+    {
+        auto registry = std::make_unique<vcl::TRegistry>();
+        auto names = std::make_unique<vcl::TStringList<char>>();
         registry->SetRootKey(HKEY_CLASSES_ROOT);
         for (const char* root : kScanRoots) ScanRoot(*registry, *names, root, lines);
-    } catch (...) {
-        // The scan's error is the one to report, not a second one from the write-back.
-        try {
-            finish();
-        } catch (...) {}
-        throw;
     }
-    finish();
+    update.End();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -74,39 +75,69 @@ bool WaitUntil(const std::function<bool()>& ready, Millis timeout, Millis step) 
 
 // ---------------------------------------------------------------------------------------
 
-Process::Process(HANDLE process, HANDLE thread, DWORD id)
-    : process_(process), thread_(thread), id_(id) {}
+Process::Process(std::wstring exe, std::optional<WORD> show, std::wstring arguments)
+    : exe_(std::move(exe)), show_(show), arguments_(std::move(arguments)) {}
 
 Process Process::Start(const std::wstring& exe, std::optional<WORD> show,
                        const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    if (!arguments.empty()) commandLine += L" " + arguments;
-    std::wstring folder = exe;
+    Process process(exe, show, arguments);
+    process.Launch();
+    return process;
+}
+
+void Process::Launch() {
+    std::wstring commandLine = L"\"" + exe_ + L"\"";
+    if (!arguments_.empty()) commandLine += L" " + arguments_;
+    std::wstring folder = exe_;
     const size_t slash = folder.find_last_of(L"\\/");
     folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (show) {
+    if (show_) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = *show;
+        startup.wShowWindow = *show_;
     }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-        Fail("cannot start " + Narrow(exe));
+    const auto create = [&] {
+        return CreateProcessW(exe_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &info) != 0;
+    };
+    if (!create()) {
+        // Wine itself can fail to start a program, rarely and under load: one more try, as
+        // scripts/wine-run.sh gives a test binary. A program that is not there stays so.
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            Fail("cannot start " + Narrow(exe_));
+        }
+        std::fprintf(stderr, "e2e: Wine could not start %s (error %lu); trying once more\n",
+                     Narrow(exe_).c_str(), static_cast<unsigned long>(error));
+        if (!create()) Fail("cannot start " + Narrow(exe_) + " at the second try either");
     }
-    return Process(info.hProcess, info.hThread, info.dwProcessId);
+    process_ = info.hProcess;
+    thread_ = info.hThread;
+    id_ = info.dwProcessId;
+}
+
+void Process::StartAgain() {
+    Release();
+    Launch();
 }
 
 Process::Process(Process&& other) noexcept
-    : process_(std::exchange(other.process_, nullptr)),
+    : exe_(std::move(other.exe_)),
+      show_(other.show_),
+      arguments_(std::move(other.arguments_)),
+      process_(std::exchange(other.process_, nullptr)),
       thread_(std::exchange(other.thread_, nullptr)),
       id_(std::exchange(other.id_, 0)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
         Release();
+        exe_ = std::move(other.exe_);
+        show_ = other.show_;
+        arguments_ = std::move(other.arguments_);
         process_ = std::exchange(other.process_, nullptr);
         thread_ = std::exchange(other.thread_, nullptr);
         id_ = std::exchange(other.id_, 0);

@@ -54,6 +54,10 @@ public:
     DWORD Id() const { return id_; }
     HANDLE Handle() const { return process_; }
 
+    // Starts the program once more, with the same show command and arguments, in place of
+    // this process, which is ended first if it still runs.
+    void StartAgain();
+
     bool WaitForExit(Millis timeout = kDefaultTimeout) const;
     bool Running() const;
     // Valid once the process has exited.
@@ -71,9 +75,13 @@ public:
     HWND FindMessageBox() const;
 
 private:
-    Process(HANDLE process, HANDLE thread, DWORD id);
+    Process(std::wstring exe, std::optional<WORD> show, std::wstring arguments);
+    void Launch();
     void Release();
 
+    std::wstring exe_;
+    std::optional<WORD> show_;
+    std::wstring arguments_;
     HANDLE process_ = nullptr;
     HANDLE thread_ = nullptr;
     DWORD id_ = 0;

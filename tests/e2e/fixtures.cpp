@@ -121,20 +121,43 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines) {
     return text;
 }
 
-ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout) {
-    ProgramWindows windows;
-    windows.main = process.WaitForWindow(
-        [](HWND w) { return Caption(w) == kMainCaption && ClassName(w) != L"#32770"; }, timeout);
-    if (windows.main) {
-        windows.application = GetWindow(windows.main, GW_OWNER);
-    } else if (!process.Running()) {
-        // Every caller fails on this: the exit code tells a crash at the start from an exit.
-        std::fprintf(stderr, "e2e: the program ended with exit code 0x%08lX before its window\n",
-                     static_cast<unsigned long>(process.ExitCode()));
-    } else {
-        std::fprintf(stderr, "e2e: the program runs but showed no window in %lld ms\n",
-                     static_cast<long long>(timeout.count()));
+std::string ExitBeforeWindow(DWORD exitCode) {
+    char code[64];
+    std::snprintf(code, sizeof code, "exit code %lu (0x%08lX)",
+                  static_cast<unsigned long>(exitCode), static_cast<unsigned long>(exitCode));
+    std::string text = code;
+    if (exitCode == kLostByWine) {
+        text += ": Wine lost the process (its loader died of a signal, or it never started)";
+    } else if (exitCode >= 0xC0000000) {
+        text += ": an exception ended it";
     }
+    return text;
+}
+
+ProgramWindows WaitForProgramWindows(Process& process, Millis timeout) {
+    ProgramWindows windows;
+    for (int attempt = 1;; ++attempt) {
+        windows.main = process.WaitForWindow(
+            [](HWND w) { return Caption(w) == kMainCaption && ClassName(w) != L"#32770"; },
+            timeout);
+        if (windows.main) {
+            windows.application = GetWindow(windows.main, GW_OWNER);
+            return windows;
+        }
+        if (process.Running()) {
+            windows.failure = "the program runs but showed no window in " +
+                              std::to_string(timeout.count()) + " ms";
+            break;
+        }
+        // Every caller fails on this, and says no more than that the window did not come:
+        // the exit code tells a crash at the start from an exit, and from Wine losing it.
+        const DWORD exitCode = process.ExitCode();
+        windows.failure = "the program ended before its window with " + ExitBeforeWindow(exitCode);
+        if (exitCode != kLostByWine || attempt == 2) break;
+        std::fprintf(stderr, "e2e: %s; starting it once more\n", windows.failure.c_str());
+        process.StartAgain();
+    }
+    std::fprintf(stderr, "e2e: %s\n", windows.failure.c_str());
     return windows;
 }
 
@@ -214,7 +237,7 @@ MemoAndButton WaitForMemoAndButton(HWND main) {
 BrakkonListing ListingOfOneRun() {
     Process process = Process::Start(BrakkonExe());
     const ProgramWindows windows = WaitForProgramWindows(process);
-    if (windows.main == nullptr) return {{}, "no main window"};
+    if (windows.main == nullptr) return {{}, "no main window: " + windows.failure};
     HWND memo = nullptr;
     if (!WaitUntil([&] { return (memo = MemoOf(windows.main)) != nullptr; }))
         return {{}, "no text box"};

@@ -48,16 +48,29 @@ std::vector<std::wstring> SplitLines(std::wstring_view text);
 std::wstring JoinLines(const std::vector<std::wstring>& lines);
 
 // The program's windows: the main window by its caption, and the application window that
-// owns it and carries the task-bar entry.
+// owns it and carries the task-bar entry. Without a main window, failure says why.
 struct ProgramWindows {
     HWND main = nullptr;
     HWND application = nullptr;
+    std::string failure;
 };
 
 inline constexpr wchar_t kMainCaption[] = L"Pomenar";
 
-// Waits for the main window to exist (shown or not) and returns it with its owner.
-ProgramWindows WaitForProgramWindows(const Process& process, Millis timeout = kDefaultTimeout);
+// Waits for the main window to exist (shown or not) and returns it with its owner. A
+// program that ended before its window is reported on standard error with its exit code.
+// When Wine lost it (its loader died of a signal, or Wine could not start it) it is
+// started once more, as scripts/wine-run.sh does with a test binary, and process is then
+// the new one.
+ProgramWindows WaitForProgramWindows(Process& process, Millis timeout = kDefaultTimeout);
+
+// The exit code of a program that ended before its window, and what it says: the code that
+// a process lost by Wine shows, or an exception's status.
+std::string ExitBeforeWindow(DWORD exitCode);
+// What a Windows caller sees of a process whose Unix process Wine lost, its loader killed
+// by a signal: an exit with 0 (measured under Wine 8.0, 64- and 32-bit, for SIGKILL and
+// SIGTERM). Neither program ends with 0 before its window, as only a close gives 0.
+inline constexpr DWORD kLostByWine = 0;
 
 // The program's text box: the one multi-line edit of its main window (nullptr until it has
 // one). The one button of a window (nullptr while it has none, or several).

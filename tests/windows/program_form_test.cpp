@@ -1,7 +1,7 @@
 // A program's form class built from the description it carries, as CreateForm builds it,
 // against what the program must be: which events are bound, what is hidden or read-only, the
-// tab order and the fonts. Compiled once per program, with that program's Unit2 and form
-// resource; PROGRAM names it.
+// tab order and the fonts. Compiled once per program, linked with the form library that
+// program links and with its form resource; PROGRAM names it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
