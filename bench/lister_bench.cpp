@@ -2,9 +2,12 @@
 // 100,000 GUID-named subkeys and prints the times and their ratio. A linear scan gives a
 // ratio near 10; a quadratic one near 100.
 //
-// Each size is measured twice: into a plain string list (the registry work alone) and into
-// a real memo on a real window, with the updates suspended as the lister's Start handler
-// suspends them, so that a write-back that does not scale shows up here.
+// Each size is measured three times: the floor, the least the same listing can cost (the
+// system's ANSI registry calls in a plain loop, one open by path per subkey, the lines
+// formed with the same rules); the scan into a plain string list (the registry work of
+// the wrapper); and the scan into a real memo on a real window, with the updates
+// suspended as the lister's Start handler suspends them, so that a write-back that does
+// not scale shows up here. The scan's time over the floor's is the figure that counts.
 //
 //   lister_bench.exe [count...]     default: 10000 100000
 //
@@ -15,10 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "guidtag/guidtag.h"
 #include "lister/scan_root.h"
 #include "lister_memo.h"
 #include "vcl/classes.h"
@@ -139,9 +144,53 @@ ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
     return time;
 }
 
+// The floor: the same lines from the system's ANSI calls alone, with no wrapper between.
+// Each subkey opens by its path from HKEY_CLASSES_ROOT, as the scan opens it.
+double FloorScan(const std::string& root, std::vector<std::string>& lines) {
+    const auto start = Clock::now();
+    HKEY key = nullptr;
+    Check(RegOpenKeyExA(HKEY_CLASSES_ROOT, root.c_str(), 0, KEY_READ, &key), "opening " + root);
+    DWORD count = 0;
+    Check(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr),
+          "counting the subkeys");
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD length = sizeof name;
+        Check(RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr),
+              "listing a subkey");
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(key);
+    std::string value(4096, '\0');
+    for (const std::string& listed : names) {
+        const std::string guid = guidtag::NormalizeGuidText(listed);
+        if (!guidtag::IsGuidCandidate(guid)) continue;
+        HKEY sub = nullptr;
+        std::string shown = "!!! <ERROR> !!!";
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (root + "\\" + listed).c_str(), 0, KEY_READ, &sub) ==
+            ERROR_SUCCESS) {
+            DWORD type = 0;
+            DWORD size = static_cast<DWORD>(value.size());
+            shown.clear();
+            if (RegQueryValueExA(sub, "", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                                 &size) == ERROR_SUCCESS &&
+                size > 0) {
+                shown.assign(value.data(), strnlen(value.data(), size));
+            }
+            if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
+            RegCloseKey(sub);
+        }
+        lines.push_back(guidtag::FormatTaggedLine<char>(guidtag::GuidTag(guid), guid, shown));
+    }
+    return SecondsSince(start);
+}
+
 struct Figures {
     int count;
     double makeKeys;
+    double floor;
     ScanTime list;
     ScanTime memo;
 };
@@ -184,13 +233,28 @@ int main(int argc, char** argv) {
     std::vector<Figures> figures;
     try {
         for (const int count : counts) {
-            Figures f{count, 0, {}, {}};
+            Figures f{count, 0, 0, {}, {}};
             auto start = Clock::now();
             const std::string root = MakeKeys(count);
             f.makeKeys = SecondsSince(start);
 
+            // Floor and scan in turn, twice, each figure the faster of its two runs: the
+            // first pass over new keys also warms what the second finds ready.
             vcl::TStringList<char> list;
-            f.list = TimedScan(root, list);
+            for (int round = 0; round < 2; ++round) {
+                std::vector<std::string> floorLines;
+                const double floor = FloorScan(root, floorLines);
+                if (floorLines.size() != static_cast<size_t>(count)) Fail("the floor lost lines");
+                list.Clear();
+                const ScanTime scan = TimedScan(root, list);
+                if (round == 0 || floor < f.floor) f.floor = floor;
+                if (round == 0 || scan.total < f.list.total) f.list = scan;
+                for (int i = 0; i < count; ++i) {
+                    if (list[i] != floorLines[static_cast<size_t>(i)]) {
+                        Fail("line " + std::to_string(i) + " differs from the floor's: " + list[i]);
+                    }
+                }
+            }
             CheckLines(list, count, "the string list");
 
             BenchMemo memo;
@@ -199,9 +263,11 @@ int main(int argc, char** argv) {
             RemoveKeys(root, count);
 
             std::printf(
-                "%7d keys: making keys %7.2f s | scan into a list %7.2f s | "
-                "scan into the memo %7.2f s, of which writing the text %6.2f s\n",
-                f.count, f.makeKeys, f.list.total, f.memo.total, f.memo.endUpdate);
+                "%7d keys: making keys %7.2f s | floor %7.2f s | scan into a list %7.2f s "
+                "(%.2fx the floor) | scan into the memo %7.2f s, of which writing the text "
+                "%6.2f s\n",
+                f.count, f.makeKeys, f.floor, f.list.total, f.list.total / f.floor, f.memo.total,
+                f.memo.endUpdate);
             std::fflush(stdout);
             figures.push_back(f);
         }

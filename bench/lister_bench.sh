@@ -15,7 +15,7 @@ runner=$top/scripts/wine-run.sh
 if [ ! -f "$build/CMakeCache.txt" ]; then
   (cd "$top" && cmake --preset windows -B "$build" -DBUILD_TESTING=OFF) >/dev/null
 fi
-cmake --build "$build" --target lister_bench -j8 >/dev/null
+cmake --build "$build" --target lister_bench -j "$(nproc)" >/dev/null
 exe=$(find "$build" -name lister_bench.exe -print -quit)
 [ -n "$exe" ] || { echo "lister_bench.sh: lister_bench.exe was not built" >&2; exit 2; }
 

@@ -5,6 +5,9 @@ include(GoogleTest)
 set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
 set(WINE_TEST_SERVERS main lister lister2 huge huge2)
+# Servers whose programs run in another locale, and so in another ANSI code page: Wine takes
+# it from LANG when a program starts. The others run in C.UTF-8, which gives Windows-1252.
+set(WINE_SERVER_LOCALE_cp932 ja_JP.UTF-8)
 
 # GoogleTest for the tests. A native tree links Debian's built copy (libgtest-dev) when it
 # has one; a cross tree builds it from source (GOOGLETEST_SOURCE_DIR) with its own compiler.
@@ -143,11 +146,21 @@ endfunction()
 function(wine_test_properties test server locks timeout)
   wine_server(${server})
   list(TRANSFORM locks PREPEND "${server}:")
+  wine_server_environment(${server} env)
   set_tests_properties(${test} PROPERTIES
     FIXTURES_REQUIRED wine_${server}
-    ENVIRONMENT WINE_RUN_LANE=${server}
+    ENVIRONMENT "${env}"
     RESOURCE_LOCK "${locks}"
     TIMEOUT ${timeout})
+endfunction()
+
+# The environment of every run on a server: its lane, and its locale where it has one.
+function(wine_server_environment server out)
+  set(env WINE_RUN_LANE=${server})
+  if(DEFINED WINE_SERVER_LOCALE_${server})
+    list(APPEND env LANG=${WINE_SERVER_LOCALE_${server}} LC_ALL=${WINE_SERVER_LOCALE_${server}})
+  endif()
+  set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
 # A Wine server for tests, started once per test run (a copy of the tree's template prefix,
@@ -158,11 +171,12 @@ function(wine_server server)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY WINE_SERVERS ${server})
+  wine_server_environment(${server} env)
   add_test(NAME wine_${server}_start COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --start)
   set_tests_properties(wine_${server}_start PROPERTIES
     FIXTURES_SETUP wine_${server} FIXTURES_REQUIRED wine_template TIMEOUT 300
-    ENVIRONMENT "WINE_RUN_LANE=${server};WINE_RUN_PRIVATE_DISPLAY=1")
+    ENVIRONMENT "${env};WINE_RUN_PRIVATE_DISPLAY=1")
   add_test(NAME wine_${server}_stop COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --stop)
   set_tests_properties(wine_${server}_stop PROPERTIES
-    FIXTURES_CLEANUP wine_${server} ENVIRONMENT WINE_RUN_LANE=${server})
+    FIXTURES_CLEANUP wine_${server} ENVIRONMENT "${env}")
 endfunction()

@@ -1,6 +1,9 @@
 #include "lister/scan_root.h"
 
+#include <vector>
+
 #include "guidtag/guidtag.h"
+#include "vcl/unicode.h"
 
 namespace {
 
@@ -18,8 +21,10 @@ vcl::AnsiString ShownValue(vcl::TRegistry& registry) {
         // Whatever made the read fail, the line still gets written.
         return kNotAString;
     }
+    // In a double-byte code page the cut ends before a character that it would split.
     if (value.size() > kShownValueLength) {
-        value = vcl::Copy(value, 1, kShownValueLength) + "...";
+        value.resize(vcl::AnsiCutEnd(value, kShownValueLength));
+        value += "...";
     }
     return value;
 }
@@ -30,7 +35,10 @@ void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl
               vcl::TStrings<char>& lines) {
     const vcl::AnsiString rootPath = "\\" + root + "\\";
     if (!registry.OpenKeyReadOnly(rootPath)) return;
-    registry.GetKeyNames(names);
+    // Each name also as the registry holds it: the listed spelling can be another key's
+    // name, where the code page lacks a character of it.
+    std::vector<vcl::TRegistry::KeyName> exactNames;
+    registry.GetKeyNames(names, exactNames);
     registry.CloseKey();
 
     // A snapshot: the names are all fetched before any value is read.
@@ -41,8 +49,8 @@ void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl
         if (!guidtag::IsGuidCandidate(guid)) continue;
 
         vcl::AnsiString value;
-        // Opened under the name as listed: a bare GUID's key has no braces.
-        if (registry.OpenKeyReadOnly(rootPath + listed)) {
+        // Opened by the listed key's own name: a bare GUID's key has no braces.
+        if (registry.OpenKeyReadOnly(rootPath, exactNames[static_cast<size_t>(index)])) {
             value = ShownValue(registry);
             registry.CloseKey();
         } else {

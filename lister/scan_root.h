@@ -19,9 +19,11 @@ inline constexpr const char* kScanRoots[] = {
 
 // Lists the direct subkeys of root (a path below registry.RootKey(), without backslashes
 // at either end) into names, then appends to lines one tagged line per GUID-named subkey,
-// in the registry's order. A root that does not open adds nothing and leaves names as it
-// was. Registry failures become markers in the lines; the conversion error of a "{" name
-// that holds no GUID ends the scan at that name, with the lines before it kept and no key
-// left open. The registry must have no key open on entry.
+// in the registry's order. Each line shows the name as the ANSI code page spells it and the
+// value of that very key, which opens by the name the registry holds, however it is spelled.
+// A root that does not open adds nothing and leaves names as it was. Registry failures
+// become markers in the lines; the conversion error of a "{" name that holds no GUID ends
+// the scan at that name, with the lines before it kept and no key left open. The registry
+// must have no key open on entry.
 void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl::AnsiString& root,
               vcl::TStrings<char>& lines);

@@ -13,12 +13,8 @@ constexpr char16_t kHighControls[32] = {
 
 }  // namespace
 
-std::u16string AnsiToUnicode(std::string_view text) {
-    return detail::AnsiToUnicodeInPieces(text, detail::kAnsiPieceLimit);
-}
-
-std::string UnicodeToAnsi(std::u16string_view text) {
-    return detail::UnicodeToAnsiInPieces(text, detail::kAnsiPieceLimit);
+size_t AnsiCutEnd(std::string_view text, size_t limit) {
+    return limit < text.size() ? limit : text.size();
 }
 
 std::u16string detail::AnsiToUnicodeInPieces(std::string_view text, size_t /*pieceLimit*/) {

@@ -80,4 +80,13 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+// The system's conversions count in an int: a text goes in pieces of a size they can take.
+std::u16string AnsiToUnicode(std::string_view text) {
+    return detail::AnsiToUnicodeInPieces(text, detail::kAnsiPieceLimit);
+}
+
+std::string UnicodeToAnsi(std::u16string_view text) {
+    return detail::UnicodeToAnsiInPieces(text, detail::kAnsiPieceLimit);
+}
+
 }  // namespace vcl

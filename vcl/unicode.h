@@ -16,9 +16,16 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 
 // The system's ANSI code page. On Windows this asks the system; elsewhere it is
-// Windows-1252, the code page of a Western-European Windows.
+// Windows-1252, the code page of a Western-European Windows. A character that the code
+// page does not hold exactly becomes "?", never a look-alike that stands for another
+// character (the system's own conversion would make a full-width digit an ASCII one).
 std::u16string AnsiToUnicode(std::string_view text);
 std::string UnicodeToAnsi(std::u16string_view text);
+
+// Where a cut of an ANSI text at most limit bytes from its start must end so that it
+// splits no character: limit itself (or the text's end), or one byte before it where a
+// double-byte character would be split. Windows-1252 has no such characters.
+size_t AnsiCutEnd(std::string_view text, size_t limit);
 
 // Text of either character width as UTF-16 and back: char is the ANSI code page, char16_t
 // is UTF-16 already.

@@ -1,8 +1,9 @@
 // The registry lister started for real on scan roots that hold keys with odd names and
 // values: a NUL inside a name (made through the native API, as hiding tools make them), a CR
-// or LF inside a name, CR LF inside a default value. The box must hold every other line, in
+// or LF inside a name, CR LF inside a default value, names that Windows-1252 cannot spell
+// (one of them spelled as another key is named). The box must hold every other line, in
 // the registry's order, exactly as without them, and each odd key's line as one line of the
-// box, with a visible stand-in for each NUL, CR and LF.
+// box, with its own value and a visible stand-in for each NUL, CR and LF.
 //
 // Each test prints how many lines the box held with and without the odd keys.
 //
@@ -17,7 +18,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
-#include "tests/windows/odd_keys.h"
+#include "tests/shared/odd_keys.h"
 
 namespace e2e {
 namespace {
@@ -34,9 +35,10 @@ std::wstring WithStandIns(std::wstring text) {
     return text;
 }
 
-// The line of a key of the odd key sets, as the box shows it.
+// The line of a key of the odd key sets, as the box shows it: the name as the code page
+// spells it, the key's own value.
 std::wstring ShownLine(const regtest::FixtureKey& fixture) {
-    return L"RFCRND " + WithStandIns(fixture.name) + L" " +
+    return L"RFCRND " + WithStandIns(fixture.Spelled()) + L" " +
            WithStandIns(fixture.value.value_or(L""));
 }
 
@@ -88,6 +90,7 @@ TEST(Brakkon, KeyNamedWithANulBelowClsidLeavesEveryLine) {
 }
 
 TEST(Brakkon, KeysWithOddNamesAndValuesGiveOneLineEach) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names are spelled as Windows-1252 spells them";
     // The keys before and after each odd one are ordinary, and listed without the odd ones
     // first; two scan roots with real registrations around them.
     regtest::OddKeys clsid(L"CLSID", 0);

@@ -23,6 +23,9 @@ using regtest::Dword;
 using regtest::Items;
 using regtest::KeyTree;
 using regtest::Letters;
+using regtest::Scan;
+using regtest::ScanResult;
+using regtest::SetWide;
 
 constexpr char kNotAString[] = "<Not a string!>";
 constexpr char kCannotOpen[] = "!!! <ERROR> !!!";
@@ -52,22 +55,6 @@ struct Fault : vcl::RegistryTestHooks {
         Reached(Point::BeforeDataRead);
     }
 };
-
-struct ScanResult {
-    std::vector<std::string> lines;
-    bool keyLeftOpen = false;
-};
-
-// ScanRoot as the lister calls it, with the hooks installed.
-ScanResult Scan(const std::string& root, vcl::RegistryTestHooks* hooks = nullptr) {
-    vcl::TRegistry registry;
-    registry.SetRootKey(HKEY_CLASSES_ROOT);
-    registry.SetTestHooks(hooks);
-    vcl::TStringList<char> names;
-    vcl::TStringList<char> lines;
-    ScanRoot(registry, names, root, lines);
-    return {Items(lines), registry.CurrentKey() != nullptr};
-}
 
 const std::string kBefore = "{00000000-0000-4000-8000-000000000000}";
 const std::string kFaulty = "{10000000-0000-4000-8000-000000000000}";
@@ -207,20 +194,6 @@ TEST(RegistryFaults, KeyDeletedWhileItsValueIsRead) {
     EXPECT_FALSE(result.keyLeftOpen);
 }
 
-// A subkey with a string default value, both written through the wide API: names and
-// values outside the ANSI code page cannot be written otherwise.
-void SetWide(HKEY parent, const std::wstring& name, const std::wstring& value) {
-    HKEY key = nullptr;
-    Check(RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                          nullptr),
-          "creating a key through the wide API");
-    const LONG set =
-        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-    Check(set, "setting a value through the wide API");
-}
-
 TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
     ASSERT_EQ(GetACP(), 1252u) << "the names and values below are chosen for Windows-1252";
     const std::string mebibyte = Letters(1 << 20);
@@ -244,7 +217,7 @@ TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
     SetWide(tree.Create(root), L"{60000000-0000-4000-8000-000000000000}",
             L"Gr\u00fc\u00dfe \u4e2d\u6587");
     // A name outside the code page and one that is its listed form: both are listed alike,
-    // and both lines show the key of the listed form.
+    // and each line shows its own key's value.
     tree.SetString(root + "\\{70000000-0000-4000-8000-00000000000?}", "", "question mark");
     SetWide(tree.Create(root), L"{70000000-0000-4000-8000-00000000000\u4e2d}", L"CJK");
     tree.SetString(root + "\\{80000000-0000-4000-8000-000000000000}", "", "last");
@@ -259,14 +232,15 @@ TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
                   Line("{20000000-0000-4000-8000-000000000000}", mebibyte.substr(0, 100) + "..."),
                   Line(longest, "longest name"),
                   Line(western, "caf\xe9"),
-                  // Listed through the ANSI API as "?": no key has that name.
-                  Line("{50000000-0000-4000-8000-00000000?\?}", kCannotOpen),
+                  // Spelled "??", which no key is named; opened by its own name. The
+                  // value's characters outside the code page come through as "?".
+                  Line("{50000000-0000-4000-8000-00000000?\?}", "?? name"),
                   // The value's characters outside the code page come through as "?".
                   Line("{60000000-0000-4000-8000-000000000000}",
                        "Gr\xfc\xdf"
                        "e ??"),
                   Line("{70000000-0000-4000-8000-00000000000?}", "question mark"),
-                  Line("{70000000-0000-4000-8000-00000000000?}", "question mark"),
+                  Line("{70000000-0000-4000-8000-00000000000?}", "CJK"),
                   Line("{80000000-0000-4000-8000-000000000000}", "last"),
               }));
     EXPECT_FALSE(result.keyLeftOpen);

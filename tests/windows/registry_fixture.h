@@ -7,13 +7,17 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "lister/scan_root.h"
 #include "vcl/classes.h"
+#include "vcl/exceptions.h"
+#include "vcl/win32/registry.h"
 
 namespace regtest {
 
@@ -188,6 +192,51 @@ inline std::vector<std::string> Items(const vcl::TStrings<char>& list) {
     std::vector<std::string> items;
     for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
     return items;
+}
+
+// A subkey with a string default value, both written through the wide API: names and
+// values outside the ANSI code page cannot be written otherwise. Removed with its parent.
+inline void SetWide(HKEY parent, const std::wstring& name, const std::wstring& value) {
+    HKEY key = nullptr;
+    Check(RegCreateKeyExW(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr),
+          "creating a key through the wide API");
+    const LONG set =
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    Check(set, "setting a value through the wide API");
+}
+
+// What one ScanRoot left behind: the lines (after any given before it), the name list, the
+// message of the error that ended it, and whether a key of the wrapper was left open.
+struct ScanResult {
+    std::vector<std::string> lines;
+    std::vector<std::string> names;
+    std::optional<std::u16string> error;
+    bool keyLeftOpen = false;
+};
+
+// ScanRoot as the lister calls it: a wrapper at HKEY_CLASSES_ROOT with the hooks installed
+// (nullptr: none), a name list, and the lines given to start from.
+inline ScanResult Scan(const std::string& root, vcl::RegistryTestHooks* hooks = nullptr,
+                       const std::vector<std::string>& linesBefore = {}) {
+    vcl::TRegistry registry;
+    registry.SetRootKey(HKEY_CLASSES_ROOT);
+    registry.SetTestHooks(hooks);
+    vcl::TStringList<char> names;
+    vcl::TStringList<char> lines;
+    for (const std::string& line : linesBefore) lines.Add(line);
+    ScanResult result;
+    try {
+        ScanRoot(registry, names, root, lines);
+    } catch (const vcl::Exception& error) {
+        result.error = error.Message();
+    }
+    result.lines = Items(lines);
+    result.names = Items(names);
+    result.keyLeftOpen = registry.CurrentKey() != nullptr;
+    return result;
 }
 
 // A text of count letters, a to z over and over.

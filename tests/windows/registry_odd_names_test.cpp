@@ -1,7 +1,8 @@
 // The key scan on real scan roots of the prefix that hold keys with odd names and values:
 // a NUL inside a name (made through the native API, as hiding tools make them), a CR or LF
-// inside a name, CR LF inside a default value. Each gives one line, in the registry's order,
-// with the name and value as read; every other line stays as it was without them.
+// inside a name, CR LF inside a default value, names that Windows-1252 cannot spell. Each
+// gives one line, in the registry's order, with the name as spelled and its own value;
+// every other line stays as it was without them.
 //
 // It writes below the lister's scan roots, so it takes their lock (see CMakeLists.txt).
 #include <windows.h>
@@ -12,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "lister/scan_root.h"
-#include "odd_keys.h"
 #include "registry_fixture.h"
+#include "tests/shared/odd_keys.h"
 #include "vcl/classes.h"
 #include "vcl/win32/registry.h"
 
@@ -29,22 +30,21 @@ std::string Ansi(const std::wstring& text) {
     return out;
 }
 
-// The line as the scan forms it: every character of the name and the value as read.
+// The line as the scan forms it: every character of the name as spelled in the code page,
+// and of the key's own value.
 std::string RawLine(const regtest::FixtureKey& fixture) {
-    return "RFCRND " + Ansi(fixture.name) + " " + Ansi(fixture.value.value_or(L""));
+    return "RFCRND " + Ansi(fixture.Spelled()) + " " + Ansi(fixture.value.value_or(L""));
 }
 
 std::vector<std::string> ScanLines(const std::string& root) {
-    vcl::TRegistry registry;
-    registry.SetRootKey(HKEY_CLASSES_ROOT);
-    vcl::TStringList<char> names;
-    vcl::TStringList<char> lines;
-    ScanRoot(registry, names, root, lines);
-    EXPECT_EQ(registry.CurrentKey(), nullptr);
-    return regtest::Items(lines);
+    const regtest::ScanResult result = regtest::Scan(root);
+    EXPECT_FALSE(result.error);
+    EXPECT_FALSE(result.keyLeftOpen);
+    return result.lines;
 }
 
 TEST(OddKeyScan, EachOddKeyIsOneLineAndTheOtherLinesStay) {
+    ASSERT_EQ(GetACP(), 1252u) << "the names are spelled as Windows-1252 spells them";
     for (const char* root : {"CLSID", "Interface"}) {
         SCOPED_TRACE(root);
         const std::string name = root;

@@ -21,7 +21,7 @@ using regtest::KeyTree;
 
 struct OpenRequests : vcl::RegistryTestHooks {
     std::vector<REGSAM> masks;
-    void BeforeOpen(HKEY, const vcl::AnsiString&, REGSAM access) override {
+    void BeforeOpen(HKEY, const std::u16string&, REGSAM access) override {
         masks.push_back(access);
     }
 };

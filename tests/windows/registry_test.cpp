@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "lister/scan_root.h"
-#include "odd_keys.h"
 #include "registry_fixture.h"
+#include "tests/shared/odd_keys.h"
 #include "vcl/classes.h"
 #include "vcl/win32/registry.h"
 
@@ -22,6 +22,7 @@ using regtest::Dword;
 using regtest::Items;
 using regtest::KeyTree;
 using regtest::Letters;
+using regtest::Scan;
 
 // A wrapper at HKEY_CLASSES_ROOT, as the lister sets it up.
 struct ClassesRegistry : vcl::TRegistry {
@@ -81,13 +82,9 @@ TEST(ScanRoot, ValueTextForEachKindOfDefaultValue) {
         expected.push_back(std::string("RFCRND ") + c.guid + " " + c.shown);
     }
 
-    ClassesRegistry registry;
-    vcl::TStringList<char> names;
-    vcl::TStringList<char> lines;
-    ScanRoot(registry, names, tree.Root(), lines);
-
-    EXPECT_EQ(Items(lines), expected);
-    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    const regtest::ScanResult result = Scan(tree.Root());
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_FALSE(result.keyLeftOpen);
 }
 
 TEST(ScanRoot, KeepsGuidNamesAndOpensEachUnderItsListedName) {
@@ -100,20 +97,15 @@ TEST(ScanRoot, KeepsGuidNamesAndOpensEachUnderItsListedName) {
     tree.SetString("NotAGuid", "", "plain name");
     tree.SetString("{C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3}", "", "upper case");
 
-    ClassesRegistry registry;
-    vcl::TStringList<char> names;
-    vcl::TStringList<char> lines;
-    lines.Add("line from before");
-    ScanRoot(registry, names, tree.Root(), lines);
-
-    EXPECT_EQ(Items(lines), (std::vector<std::string>{
+    const regtest::ScanResult result = Scan(tree.Root(), nullptr, {"line from before"});
+    EXPECT_EQ(result.lines, (std::vector<std::string>{
                                 "line from before",
                                 "RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3} bare key",
                                 "RFCRND {3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3} braced key",
                                 "RFCTIM {C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3} upper case",
                             }));
     // The name list holds every listed name, GUID or not, in the registry's order.
-    EXPECT_EQ(Items(names), (std::vector<std::string>{
+    EXPECT_EQ(result.names, (std::vector<std::string>{
                                 "3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3",
                                 "3f2a8c417d0e4b6a9c125e7f80a1b2c3",
                                 "NotAGuid",
@@ -166,17 +158,13 @@ TEST(ScanRoot, SubkeyThatCannotBeOpenedIsMarked) {
     tree.Allow("{10000000-0000-4000-8000-000000000000}", 0);
     tree.SetString("{20000000-0000-4000-8000-000000000000}", "", "after");
 
-    ClassesRegistry registry;
-    vcl::TStringList<char> names;
-    vcl::TStringList<char> lines;
-    ScanRoot(registry, names, tree.Root(), lines);
-
-    EXPECT_EQ(Items(lines), (std::vector<std::string>{
+    const regtest::ScanResult result = Scan(tree.Root());
+    EXPECT_EQ(result.lines, (std::vector<std::string>{
                                 "RFCRND {00000000-0000-4000-8000-000000000000} before",
                                 "RFCRND {10000000-0000-4000-8000-000000000000} !!! <ERROR> !!!",
                                 "RFCRND {20000000-0000-4000-8000-000000000000} after",
                             }));
-    EXPECT_EQ(registry.CurrentKey(), nullptr);
+    EXPECT_FALSE(result.keyLeftOpen);
 }
 
 TEST(ScanRoot, NameWithoutGuidEndsTheScanWithTheConversionError) {
@@ -202,7 +190,7 @@ TEST(ScanRoot, NameWithoutGuidEndsTheScanWithTheConversionError) {
                                 "RFCRND {00000000-0000-4000-8000-000000000000} first",
                                 "RFCRND {11111111-0000-4000-8000-000000000000} second",
                             }));
-    // No key is left open, and the wrapper goes on working.
+    // No key is left open, and the same wrapper goes on working.
     EXPECT_EQ(registry.CurrentKey(), nullptr);
     ASSERT_TRUE(
         registry.OpenKeyReadOnly("\\" + tree.Path("{33333333-0000-4000-8000-000000000000}")));
@@ -470,7 +458,9 @@ TEST(TRegistry, ReadStringWhileTheValueChangesSize) {
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Changing")));
     int longReads = 0;
     int shortReads = 0;
-    for (int i = 0; i < 3000; ++i) {
+    // At least 3,000 reads, and on until both texts were seen: on a busy machine the writer
+    // thread may start only after the first few thousand reads.
+    for (int i = 0; i < 3000 || ((longReads == 0 || shortReads == 0) && i < 300000); ++i) {
         const std::string text = registry.ReadString("");
         if (text == longText) {
             ++longReads;

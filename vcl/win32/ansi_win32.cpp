@@ -6,6 +6,7 @@
 #include "vcl/exceptions.h"
 #include "vcl/textpieces.h"
 #include "vcl/unicode.h"
+#include "vcl/win32/wintext.h"
 
 namespace vcl {
 namespace {
@@ -14,7 +15,8 @@ namespace {
     throw Exception(u"The text could not be converted between the ANSI code page and Unicode");
 }
 
-// Where a piece of ANSI text may end, by the kind of code page the system uses.
+// Where a piece of ANSI text may end at or before end, by the kind of code page the system
+// uses: anywhere in a single-byte one, not inside a character in the others.
 size_t AnsiPieceEnd(std::string_view text, size_t begin, size_t end) {
     CPINFOEXW info{};
     if (!GetCPInfoExW(CP_ACP, 0, &info) || info.MaxCharSize <= 1) return end;
@@ -25,14 +27,16 @@ size_t AnsiPieceEnd(std::string_view text, size_t begin, size_t end) {
     });
 }
 
+// A character the code page lacks becomes its default character ("?") rather than a
+// look-alike. UTF-8 holds every character and takes no such flag.
+DWORD ExactFlags() { return GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS; }
+
 }  // namespace
 
-std::u16string AnsiToUnicode(std::string_view text) {
-    return detail::AnsiToUnicodeInPieces(text, detail::kAnsiPieceLimit);
-}
-
-std::string UnicodeToAnsi(std::u16string_view text) {
-    return detail::UnicodeToAnsiInPieces(text, detail::kAnsiPieceLimit);
+size_t AnsiCutEnd(std::string_view text, size_t limit) {
+    if (limit >= text.size()) return text.size();
+    const size_t end = AnsiPieceEnd(text, 0, limit);
+    return end <= limit ? end : limit;
 }
 
 std::u16string detail::AnsiToUnicodeInPieces(std::string_view text, size_t pieceLimit) {
@@ -47,8 +51,8 @@ std::u16string detail::AnsiToUnicodeInPieces(std::string_view text, size_t piece
             if (needed <= 0) ConversionFailed();
             const size_t at = out.size();
             out.resize(at + static_cast<size_t>(needed));
-            auto* target = reinterpret_cast<wchar_t*>(out.data() + at);
-            if (MultiByteToWideChar(CP_ACP, 0, piece, size, target, needed) != needed) {
+            if (MultiByteToWideChar(CP_ACP, 0, piece, size, win32::Wide(out) + at, needed) !=
+                needed) {
                 ConversionFailed();
             }
         });
@@ -57,18 +61,19 @@ std::u16string detail::AnsiToUnicodeInPieces(std::string_view text, size_t piece
 
 std::string detail::UnicodeToAnsiInPieces(std::u16string_view text, size_t pieceLimit) {
     std::string out;
+    const DWORD flags = ExactFlags();
     ForEachPiece(
         text.size(), pieceLimit,
         [&](size_t begin, size_t end) { return Utf16PieceEnd(text, begin, end); },
         [&](size_t begin, size_t end) {
-            const auto* piece = reinterpret_cast<const wchar_t*>(text.data() + begin);
+            const wchar_t* piece = win32::WideChars(text.substr(begin));
             const int size = static_cast<int>(end - begin);
             const int needed =
-                WideCharToMultiByte(CP_ACP, 0, piece, size, nullptr, 0, nullptr, nullptr);
+                WideCharToMultiByte(CP_ACP, flags, piece, size, nullptr, 0, nullptr, nullptr);
             if (needed <= 0) ConversionFailed();
             const size_t at = out.size();
             out.resize(at + static_cast<size_t>(needed));
-            if (WideCharToMultiByte(CP_ACP, 0, piece, size, out.data() + at, needed, nullptr,
+            if (WideCharToMultiByte(CP_ACP, flags, piece, size, out.data() + at, needed, nullptr,
                                     nullptr) != needed) {
                 ConversionFailed();
             }

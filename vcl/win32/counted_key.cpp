@@ -7,12 +7,13 @@ extern "C" NTSTATUS NTAPI NtOpenKey(PHANDLE key, ACCESS_MASK access, POBJECT_ATT
 
 namespace vcl::detail {
 
-LONG OpenCountedKey(HKEY parent, const std::u16string& name, REGSAM access, HKEY* key) {
+LONG OpenCountedKey(HKEY parent, std::wstring_view name, REGSAM access, HKEY* key) {
     *key = nullptr;
     // The counted string's length is a byte count in 16 bits.
     if (name.size() > 0x7FFF) return ERROR_INVALID_PARAMETER;
     UNICODE_STRING counted;
-    counted.Buffer = const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(name.data()));
+    // The call only reads the name; the structure has no const form.
+    counted.Buffer = const_cast<wchar_t*>(name.data());
     counted.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
     counted.MaximumLength = counted.Length;
     OBJECT_ATTRIBUTES attributes;

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include <string_view>
 
 namespace vcl::detail {
 
@@ -14,6 +14,6 @@ namespace vcl::detail {
 // must be a key handle of the system: a predefined root (HKEY_CLASSES_ROOT and the like) is
 // refused, as the native call knows nothing of it. A Win32 error code: ERROR_SUCCESS,
 // ERROR_ACCESS_DENIED when the rights are refused, another code when the key does not open.
-LONG OpenCountedKey(HKEY parent, const std::u16string& name, REGSAM access, HKEY* key);
+LONG OpenCountedKey(HKEY parent, std::wstring_view name, REGSAM access, HKEY* key);
 
 }  // namespace vcl::detail

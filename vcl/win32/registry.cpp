@@ -8,6 +8,7 @@
 #include "vcl/unicode.h"
 #include "vcl/win32/counted_key.h"
 #include "vcl/win32/registry_test_hooks.h"
+#include "vcl/win32/wintext.h"
 
 namespace vcl {
 
@@ -38,13 +39,13 @@ ERegistryException NotTextError(const AnsiString& name, DWORD type) {
                               IntToStr<char16_t>(static_cast<std::int64_t>(type)));
 }
 
-// The name of the subkey at index. The buffer grows while the name does not fit; false when
-// the name cannot be fetched.
-bool FetchKeyName(HKEY key, DWORD index, std::string& buffer, AnsiString& name) {
+// The name of the subkey at index, exactly as the registry holds it. The buffer grows while
+// the name does not fit; false when the name cannot be fetched.
+bool FetchKeyName(HKEY key, DWORD index, std::u16string& buffer, TRegistry::KeyName& name) {
     for (;;) {
         auto length = static_cast<DWORD>(buffer.size());
-        const LONG result =
-            RegEnumKeyExA(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG result = RegEnumKeyExW(key, index, win32::Wide(buffer), &length, nullptr,
+                                          nullptr, nullptr, nullptr);
         if (result == ERROR_SUCCESS) {
             name.assign(buffer.data(), std::min<size_t>(length, buffer.size()));
             return true;
@@ -54,24 +55,60 @@ bool FetchKeyName(HKEY key, DWORD index, std::string& buffer, AnsiString& name) 
     }
 }
 
-LONG OpenByPath(HKEY base, const std::u16string& subKey, REGSAM access, HKEY* key) {
-    return RegOpenKeyExW(base, reinterpret_cast<const wchar_t*>(subKey.c_str()), 0, access, key);
+using OpenCall = LONG (*)(HKEY base, const std::u16string& path, REGSAM access, HKEY* key);
+
+// The registry's own open. On Windows, HKEY_CLASSES_ROOT is the machine's classes merged
+// with the user's, and only this call knows that merge: every path without a NUL opens here.
+LONG OpenByPath(HKEY base, const std::u16string& path, REGSAM access, HKEY* key) {
+    return RegOpenKeyExW(base, win32::Wide(path), 0, access, key);
 }
 
-// Opens subKey below base with the first of the read requests that is granted, each one
+LONG OpenByCountedName(HKEY base, const std::u16string& path, REGSAM access, HKEY* key) {
+    return detail::OpenCountedKey(base, std::wstring_view(win32::WideChars(path), path.size()),
+                                  access, key);
+}
+
+// Opens path below base with the first of the read requests that is granted, each one
 // shown to the hooks first.
-bool OpenFirstGranted(HKEY base, const AnsiString& subKey,
-                      LONG (*open)(HKEY, const std::u16string&, REGSAM, HKEY*),
+bool OpenFirstGranted(HKEY base, const std::u16string& path, OpenCall open,
                       RegistryTestHooks* hooks, HKEY& key) {
-    const std::u16string wideSubKey = AnsiToUnicode(subKey);
     for (const REGSAM access : kReadRequests) {
-        if (hooks != nullptr) hooks->BeforeOpen(base, subKey, access);
-        const LONG result = open(base, wideSubKey, access, &key);
+        if (hooks != nullptr) hooks->BeforeOpen(base, path, access);
+        const LONG result = open(base, path, access, &key);
         if (result == ERROR_SUCCESS) return true;
         // A missing key stays missing whatever we ask for.
         if (result != ERROR_ACCESS_DENIED) return false;
     }
     return false;
+}
+
+// A path with a NUL at nul, where the path call would end it, opening the key that the part
+// before names, or none. The native call takes a name with its length, but it knows nothing
+// of the merge of HKEY_CLASSES_ROOT: below a class key's handle it sees only one half, and
+// can miss a class that only the user registered. So it opens only the levels from the one
+// that holds the NUL on, which no path call can spell, below the levels above it, which open
+// by path. Where the NUL stands in the first level, the native call would need a predefined
+// root's handle, which it refuses: the open fails.
+bool OpenThroughNul(HKEY base, const std::u16string& path, size_t nul, RegistryTestHooks* hooks,
+                    HKEY& key) {
+    const size_t slash = path.rfind(u'\\', nul);
+    const std::u16string levels = slash == std::u16string::npos ? u"" : path.substr(0, slash);
+    const std::u16string counted = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    HKEY parent = nullptr;
+    if (!OpenFirstGranted(base, levels, OpenByPath, hooks, parent)) return false;
+    // An empty path below a predefined root gives back the root itself, which is not ours
+    // to close.
+    const std::unique_ptr<HKEY__, LONG(WINAPI*)(HKEY)> closeParent(
+        parent != base ? parent : nullptr, RegCloseKey);
+    return OpenFirstGranted(parent, counted, OpenByCountedName, hooks, key);
+}
+
+// Opens path (relative to base, without a backslash at either end) with the first read
+// request granted.
+bool OpenPath(HKEY base, const std::u16string& path, RegistryTestHooks* hooks, HKEY& key) {
+    const size_t nul = path.find(u'\0');
+    if (nul == std::u16string::npos) return OpenFirstGranted(base, path, OpenByPath, hooks, key);
+    return OpenThroughNul(base, path, nul, hooks, key);
 }
 
 }  // namespace
@@ -83,62 +120,67 @@ void TRegistry::SetRootKey(HKEY root) {
     rootKey_ = root;
 }
 
-bool TRegistry::OpenKeyReadOnly(const AnsiString& path) {
-    std::string_view relative(path);
+// Where a path starts (the root for a leading backslash, else the current key or the root
+// when none is open), and the path without its backslashes at either end.
+HKEY TRegistry::Base(std::string_view& relative) const {
     HKEY base = currentKey_ != nullptr ? currentKey_ : rootKey_;
     if (!relative.empty() && relative.front() == '\\') {
         base = rootKey_;
         relative.remove_prefix(1);
     }
     if (!relative.empty() && relative.back() == '\\') relative.remove_suffix(1);
+    return base;
+}
 
+bool TRegistry::OpenKeyReadOnly(const AnsiString& path) {
+    std::string_view relative(path);
+    const HKEY base = Base(relative);
+    return Open(base, AnsiToUnicode(relative));
+}
+
+bool TRegistry::OpenKeyReadOnly(const AnsiString& path, const KeyName& subKey) {
+    std::string_view relative(path);
+    const HKEY base = Base(relative);
+    std::u16string wide = AnsiToUnicode(relative);
+    if (!wide.empty()) wide += u'\\';
+    wide += subKey;
+    return Open(base, wide);
+}
+
+bool TRegistry::Open(HKEY base, const std::u16string& path) {
     HKEY key = nullptr;
-    const size_t nul = relative.find('\0');
-    if (nul == std::string_view::npos) {
-        if (!OpenFirstGranted(base, AnsiString(relative), OpenByPath, hooks_, key)) return false;
-    } else {
-        // A path call would end the name at its NUL and open the key that the part before it
-        // names, or none. The levels above the name that holds the NUL open by path, and the
-        // rest by its counted name below them.
-        const size_t slash = relative.rfind('\\', nul);
-        const std::string_view levels =
-            slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
-        const std::string_view counted =
-            slash == std::string_view::npos ? relative : relative.substr(slash + 1);
-        HKEY parent = nullptr;
-        if (!OpenFirstGranted(base, AnsiString(levels), OpenByPath, hooks_, parent)) return false;
-        // An empty path below a predefined root gives back the root itself, which is not ours
-        // to close.
-        const std::unique_ptr<HKEY__, LONG(WINAPI*)(HKEY)> closeParent(
-            parent != base ? parent : nullptr, RegCloseKey);
-        if (!OpenFirstGranted(parent, AnsiString(counted), detail::OpenCountedKey, hooks_, key)) {
-            return false;
-        }
-    }
+    if (!OpenPath(base, path, hooks_, key)) return false;
     CloseKey();
     currentKey_ = key;
     return true;
 }
 
 void TRegistry::GetKeyNames(TStrings<char>& list) {
+    std::vector<KeyName> exact;
+    GetKeyNames(list, exact);
+}
+
+void TRegistry::GetKeyNames(TStrings<char>& list, std::vector<KeyName>& exact) {
     list.Clear();
+    exact.clear();
     if (currentKey_ == nullptr) return;
 
     DWORD count = 0;
     DWORD longest = 0;
-    if (RegQueryInfoKeyA(currentKey_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
+    if (RegQueryInfoKeyW(currentKey_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
         return;
     }
     if (hooks_ != nullptr) hooks_->AfterCount(count);
 
-    // The longest length may be counted in UTF-16 units while ANSI names can take more
-    // bytes, so the buffer also grows when a name does not fit.
-    std::string buffer(std::max<size_t>(size_t{longest} + 1, 64), '\0');
-    AnsiString name;
+    // The buffer also grows when a name does not fit: the longest length is a hint, and
+    // the native calls can make longer names than it allows for.
+    std::u16string buffer(std::max<size_t>(size_t{longest} + 1, 64), u'\0');
+    KeyName name;
     for (DWORD index = 0; index < count; ++index) {
         if (!FetchKeyName(currentKey_, index, buffer, name)) break;
-        list.Add(name);
+        list.Add(UnicodeToAnsi(name));
+        exact.push_back(name);
     }
     if (hooks_ != nullptr) hooks_->AfterListing(list);
 }

@@ -1,14 +1,20 @@
-// Read-only access to the registry through its ANSI interface, one current key at a time.
-// The lister reads names and values as ANSI text, so names and values come through the
-// ANSI calls. Only the path of an open is converted here (from the ANSI code page, as the
-// system would), because the system's ANSI open converts the whole path in a buffer of
-// MAX_PATH characters and refuses longer ones, which a key name of the longest allowed
-// length below a scan root already exceeds.
+// Read-only access to the registry, one current key at a time. The lister works on ANSI
+// text, so paths, names and values are ANSI strings here; the wrapper itself speaks to the
+// system through the wide calls wherever an ANSI call would lose a character. Subkeys are
+// listed through the wide call and spelled in the code page afterwards, and a listed key
+// opens again by the name the registry holds, never by its spelling, which can be another
+// key's name. Paths convert from the code page as the system would, but are not held to the
+// MAX_PATH characters that the system's ANSI open allows, which a key name of the longest
+// allowed length below a scan root already exceeds.
 // It only ever asks for read rights: a key that grants less than full read access is still
 // opened with whatever read rights it grants, down to querying values alone.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "vcl/classes.h"
 #include "vcl/exceptions.h"
@@ -26,6 +32,10 @@ public:
 
 class TRegistry {
 public:
+    // A subkey's name exactly as the registry holds it: UTF-16, whatever its characters,
+    // NULs included.
+    using KeyName = std::u16string;
+
     // Starts at HKEY_CURRENT_USER with no key open.
     TRegistry() = default;
     TRegistry(const TRegistry&) = delete;
@@ -53,15 +63,21 @@ public:
     // those levels (a predefined root, when the NUL stands in the path's first level), the
     // open fails.
     bool OpenKeyReadOnly(const AnsiString& path);
+    // The same for the subkey named exactly subKey (as GetKeyNames gives it) below the key
+    // that path names: the way to open a listed key, whatever its name holds.
+    bool OpenKeyReadOnly(const AnsiString& path, const KeyName& subKey);
 
     // Empties the list, then adds the names of the current key's direct subkeys in the
     // registry's enumeration order. The number of subkeys is taken once, up front. The
     // list stays empty when no key is open or the subkeys cannot be counted. When a name
     // cannot be fetched (the key grants no right to enumerate, or subkeys vanish while
     // they are fetched) listing stops there and the list keeps the names fetched before.
-    // Characters outside the ANSI code page come through as "?", so such a name does not
-    // open again (or opens the key that really has the "?").
+    // Each name is spelled in the ANSI code page, a character that the code page does not
+    // hold exactly as "?" (UnicodeToAnsi), so two keys can share a spelling.
     void GetKeyNames(TStrings<char>& list);
+    // The same, and in exact the name of each listed subkey as the registry holds it, at the
+    // same index: what opens that subkey and no other.
+    void GetKeyNames(TStrings<char>& list, std::vector<KeyName>& exact);
 
     // The value's text, for a string or expandable string: its characters up to the first
     // NUL, with %references% left as stored. The empty text when the value does not exist
@@ -78,6 +94,9 @@ public:
     void SetTestHooks(RegistryTestHooks* hooks) { hooks_ = hooks; }
 
 private:
+    HKEY Base(std::string_view& relative) const;
+    bool Open(HKEY base, const std::u16string& path);
+
     HKEY rootKey_ = HKEY_CURRENT_USER;
     HKEY currentKey_ = nullptr;
     RegistryTestHooks* hooks_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "vcl/classes.h"
 #include "vcl/sysutils.h"
 
@@ -16,8 +18,8 @@ public:
     virtual ~RegistryTestHooks() = default;
 
     // Right before each open request, with the path as passed to the system (relative to
-    // base) and the rights asked for.
-    virtual void BeforeOpen(HKEY /*base*/, const AnsiString& /*path*/, REGSAM /*access*/) {}
+    // base, UTF-16) and the rights asked for.
+    virtual void BeforeOpen(HKEY /*base*/, const std::u16string& /*path*/, REGSAM /*access*/) {}
     // In GetKeyNames, once the subkeys are counted and before the first name is fetched.
     virtual void AfterCount(DWORD /*count*/) {}
     // When GetKeyNames has fetched the names of a key it could count, before the caller

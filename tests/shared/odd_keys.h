@@ -1,8 +1,11 @@
 // Registry keys whose names or values the path calls of Win32 cannot spell, or that break a
-// line: a NUL inside a name, a CR or LF inside a name, CR LF inside a default value. Names
-// with a NUL are made through the native API with counted names, in the test's own prefix,
-// and removed the same way, as no path call can name them. Shared by the scan's tests and
-// the lister's end-to-end tests.
+// line, or that the ANSI code page cannot spell: a NUL inside a name, a CR or LF inside a
+// name, CR LF inside a default value, and names with characters that Windows-1252 lacks
+// (Cyrillic, a full-width digit, a character outside the BMP), which the ANSI calls spell
+// with "?" or a look-alike, some of them as the name of another key. Names with a NUL are
+// made through the native API with counted names, in the test's own prefix, and removed the
+// same way, as no path call can name them. Shared by the scan's tests and the lister's
+// end-to-end tests.
 #pragma once
 
 #include <windows.h>
@@ -72,12 +75,16 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// One key of the set below: its name, its default value (none: no default value), and
-// whether it is odd, that is made only on request.
+// One key of the set below: its name, its default value (none: no default value), whether
+// it is odd, that is made only on request, and its name as the lister spells it in
+// Windows-1252 where that differs (empty: the name itself).
 struct FixtureKey {
     std::wstring name;
     std::optional<std::wstring> value;
     bool odd;
+    std::wstring spelled{};
+
+    const std::wstring& Spelled() const { return spelled.empty() ? name : spelled; }
 };
 
 // In the registry's order. Every name is a GUID followed, for some odd ones, by more text;
@@ -98,7 +105,18 @@ inline std::vector<FixtureKey> OddKeyFixtures(int set = 0) {
         {first + L"3}", L"first line\r\nsecond line", true},
         {first + L"4}\nline feed", L"name with LF", true},
         {first + L"5}\rcarriage return", L"name with CR", true},
+        // Spelled "?" in Windows-1252 as the key before it is named: opened by that spelling,
+        // the line would show that key's value.
+        {first + L"6}?", L"question mark key", false},
+        {first + L"6}\u0416", L"cyrillic own value", true, first + L"6}?"},
+        // A character outside the BMP: two UTF-16 units, neither in the code page.
+        {first + L"7}\U0001F600", L"outside the BMP", true, first + L"7}??"},
+        // No key has the spelling: opened by it, the line would show the error marker.
+        {first + L"8}\u0416", L"cyrillic alone", true, first + L"8}?"},
         {first + L"9}", L"after", false},
+        // A full-width 9, which the system's conversion would make the key above: the line
+        // would show that key's name.
+        {first + L"\uFF19}", L"full-width look-alike", true, first + L"?}"},
     };
 }
 
