@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the native tree and the 64-bit and 32-bit Windows trees,
-# and runs every test: the portable tests natively, again under AddressSanitizer and UBSan,
-# each fuzz target for a fixed number of inputs, then everything under Wine for each
-# Windows build (in private prefixes of its build tree; the 32-bit one through Wine's
-# 32-bit support). Then makes the release zips from the Windows trees the tests used,
-# checks what they hold and that their programs start, and checks the format of the
-# sources. Ends with the summaries and the time of each stage; exits non-zero when any of
-# them fails, the format check included.
+# Installs what is missing, checks the sources (their format, and that their includes run
+# down the layers: scripts/check-layers.py), then builds five trees, each once: the 64-bit
+# and 32-bit Windows trees, the native tree, the native tests again under AddressSanitizer
+# and UBSan (sanitize), and the fuzz targets (fuzz). Runs every Windows test under Wine for
+# each Windows build (in private prefixes of its build tree; the 32-bit one through Wine's
+# 32-bit support), makes the release zips from the Windows trees the tests used and checks
+# what they hold and that their programs start, then runs the portable tests natively and
+# sanitized and each fuzz target for a fixed number of inputs. Ends with the summaries and
+# the time of each stage; exits non-zero when any of them fails, either check included.
 #
-# Each tree is built once, with as many jobs as the machine has cores (nproc). The Wine
+# Each tree is built with as many jobs as the machine has cores (nproc). The Wine
 # tests mostly wait on Wine, so each tree's start as soon as it is built and run while the
 # other trees build at a lower priority. One Wine prefix is made per run, and
 # every Wine server of the run starts from a copy of it.
@@ -34,12 +35,17 @@ t=$(now)
 scripts/install-deps.sh || exit 1
 stage "dependencies" "$t"
 
-# A format failure fails the run, but the suites still run after it.
+# A failed check fails the run, but the suites still run after it.
 t=$(now)
 format=$(scripts/check-format.sh 2>&1)
 format_status=$?
 echo "$format"
 stage "format check" "$t"
+t=$(now)
+layers=$(python3 scripts/check-layers.py 2>&1)
+layers_status=$?
+echo "$layers"
+stage "layer check" "$t"
 
 # The run's one Wine prefix, made while the trees build.
 template_state=build/wine-template
@@ -110,6 +116,7 @@ for preset in fuzz native sanitize; do
 done
 
 status=$format_status
+[ "$layers_status" = 0 ] || status=1
 for preset in native sanitize fuzz windows windows-x86 release; do
   if [ -n "${pids[$preset]:-}" ]; then
     wait "${pids[$preset]}"
@@ -129,6 +136,7 @@ done
 printf '%-12s %s zips, %s programs started\n' "release:" \
   "$(grep -c '\.zip$' dist/SHA256SUMS 2>/dev/null || echo 0)" "$(grep -c ' runs: ' "$logs/release.log")"
 echo "$format" | head -n 1
+echo "$layers" | head -n 1
 echo
 echo "Stages ($jobs jobs; the Wine tests and the release check run beside the later builds):"
 printf '  %s\n' "${stages[@]}"

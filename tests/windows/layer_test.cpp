@@ -1,15 +1,11 @@
 // The Win32 layer on real, hidden windows: the memo's line list over the system's EDIT
-// control, control creation and binding from a form description, anchors, and the error
-// text rule.
+// control, control creation and binding from a form description, anchors, and the program
+// entry around the message loop.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <new>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -432,66 +428,40 @@ TEST(LayerApplication, RunProgramReportsABrokenMessageLoop) {
         int exitCode;
     } cases[] = {{QuitAtOnce, 0}, {FailAtOnce, 1}, {QuitAtOnce, 0}};
     for (const auto& c : cases) {
-        vcl::Application->SetMessageSource(c.source);
-        const int exitCode = vcl::RunProgram([] {
+        const int exitCode = vcl::RunProgram([&c] {
             vcl::Application->Initialize();
             vcl::Application->CreateForm(entryForm);
-            vcl::Application->Run();
+            vcl::Application->Run(c.source);
         });
         EXPECT_EQ(exitCode, c.exitCode);
         EXPECT_EQ(vcl::Application->MainForm(), nullptr);  // the forms are gone either way
     }
-    vcl::Application->SetMessageSource(GetMessageW);
 }
 
-TEST(LayerApplication, ErrorTextAddsAFullStopAfterCharactersAboveIt) {
-    const struct {
-        std::u16string message;
-        std::u16string shown;
-    } cases[] = {
-        {u"", u""},
-        {u"'$G' is not a valid integer value", u"'$G' is not a valid integer value."},
-        {u"Done.", u"Done."},
-        {u"Really?", u"Really?."},  // '?' sorts after '.'
-        {u"Stop!", u"Stop!"},       // '!' sorts before '.'
-        {u"(x)", u"(x)"},
-        {u"a-", u"a-"},
-        {u"a/", u"a/."},
-        {u"9", u"9."},
-        {u"caf\u00e9", u"caf\u00e9."},
-    };
-    for (const auto& c : cases) EXPECT_EQ(vcl::TApplication::ErrorText(c.message), c.shown);
+// What a minimise of the main form left, seen from inside the message loop.
+struct {
+    bool formVisible = true;
+    bool applicationIconic = false;
+} minimised;
+
+BOOL WINAPI MinimiseThenQuit(LPMSG message, HWND window, UINT first, UINT last) {
+    SendMessageW(entryForm->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    minimised.formVisible = IsWindowVisible(entryForm->Handle()) != FALSE;
+    minimised.applicationIconic = IsIconic(vcl::Application->Handle()) != FALSE;
+    return QuitAtOnce(message, window, first, last);
 }
 
-// What the default error display makes of each kind of error that leaves a handler.
-TEST(LayerApplication, CurrentErrorIsWhatTheErrorBoxShows) {
-    const struct {
-        const char* what;
-        std::function<void()> raise;
-        std::optional<std::u16string> shown;  // nothing: no box at all
-    } cases[] = {
-        {"abort", [] { throw vcl::EAbort(u"Operation aborted"); }, std::nullopt},
-        {"conversion", [] { throw vcl::EConvertError(u"'$G' is not a valid integer value"); },
-         u"'$G' is not a valid integer value"},
-        {"non-ASCII", [] { throw vcl::Exception(u"caf\u00e9 \U0001F600"); },
-         u"caf\u00e9 \U0001F600"},
-        {"memory", [] { throw std::bad_alloc(); }, u"Out of memory"},
-        {"library", [] { throw std::runtime_error("disk gone"); }, u"disk gone"},
-        {"unknown", [] { throw 42; }, u"An unknown error occurred"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            c.raise();
-            FAIL() << "nothing raised";
-        } catch (...) {
-            const std::optional<vcl::Exception> error = vcl::TApplication::CurrentError();
-            ASSERT_EQ(error.has_value(), c.shown.has_value());
-            if (error) {
-                EXPECT_EQ(error->Message(), *c.shown);
-            }
-        }
-    }
+// The main form's minimise goes to the application's window, which carries the task-bar
+// entry: that turns iconic, and the form hides instead of shrinking to a bar of its own.
+TEST(LayerApplication, MainFormMinimisesToTheTaskBarEntry) {
+    const int exitCode = vcl::RunProgram([] {
+        vcl::Application->Initialize();
+        vcl::Application->CreateForm(entryForm);
+        vcl::Application->Run(MinimiseThenQuit);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(minimised.formVisible);
+    EXPECT_TRUE(minimised.applicationIconic);
 }
 
 }  // namespace

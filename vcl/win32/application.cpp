@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
+#include <optional>
 
-#include "vcl/unicode.h"
+#include "vcl/error_text.h"
+#include "vcl/win32/error_box.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
@@ -15,11 +16,13 @@ constexpr UINT kShowMainForm = WM_APP + 1;
 
 TApplication applicationObject;
 
+void ShowEscapedError(TObject* sender) noexcept { applicationObject.HandleException(sender); }
+
 std::u16string ModuleFileName() {
     std::u16string path(MAX_PATH, u'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
-                                                static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, win32::Wide(path), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
@@ -33,6 +36,8 @@ std::u16string ModuleFileName() {
 
 TApplication* const Application = &applicationObject;
 
+TApplication::TApplication() { SetErrorSink(&ShowEscapedError); }
+
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() { Title(); }
@@ -45,8 +50,7 @@ const std::u16string& TApplication::Title() {
     const size_t dot = name.find(u'.');
     if (dot != std::u16string::npos) name.resize(dot);
     if (name.size() > 1) {
-        CharLowerBuffW(reinterpret_cast<wchar_t*>(name.data()) + 1,
-                       static_cast<DWORD>(name.size() - 1));
+        CharLowerBuffW(win32::Wide(name) + 1, static_cast<DWORD>(name.size() - 1));
     }
     title_ = name;
     return title_;
@@ -69,11 +73,16 @@ void TApplication::EnsureWindow() {
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
-    if (!mainForm_) mainForm_ = form.get();
+    if (!mainForm_) {
+        // Only once its window is built: one that fails to build is destroyed before the
+        // error box, and must not end the loop that the box runs.
+        form->SetCallbacks({[this] { Minimize(); }, [] { PostQuitMessage(0); }});
+        mainForm_ = form.get();
+    }
     forms_.push_back(std::move(form));
 }
 
-void TApplication::Run() {
+void TApplication::Run(MessageSource source) {
     if (!mainForm_) return;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -93,7 +102,7 @@ void TApplication::Run() {
     MSG message;
     exitCode_ = 0;
     for (;;) {
-        const BOOL got = messageSource_(&message, nullptr, 0, 0);
+        const BOOL got = source(&message, nullptr, 0, 0);
         // -1: the queue failed. No error box: it would need the same queue.
         if (got == -1) exitCode_ = 1;
         if (got == 0 || got == -1) break;
@@ -157,41 +166,12 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     return Default(message, wParam, lParam);
 }
 
-std::u16string TApplication::ErrorText(std::u16string message) {
-    if (!message.empty() && message.back() > u'.') message += u'.';
-    return message;
-}
-
 void TApplication::ShowException(const Exception& error) noexcept {
     try {
-        const std::u16string text = ErrorText(error.Message());
-        HWND owner = GetActiveWindow();
-        if (!owner || !IsWindowVisible(owner)) owner = Handle();
-        MessageBoxW(owner, win32::Wide(text), win32::Wide(Title()), MB_OK | MB_ICONERROR);
+        win32::ShowErrorBox(error, Title(), Handle());
     } catch (...) {
-        ShowOutOfMemory();
-    }
-}
-
-// Needs no memory: the title was made at Initialize, and nothing here allocates or throws.
-void TApplication::ShowOutOfMemory() noexcept {
-    MessageBoxW(Handle(), L"Out of memory.", title_.empty() ? nullptr : win32::Wide(title_),
-                MB_OK | MB_ICONERROR);
-}
-
-std::optional<Exception> TApplication::CurrentError() {
-    try {
-        throw;
-    } catch (const EAbort&) {
-        return std::nullopt;
-    } catch (const Exception& error) {
-        return error;
-    } catch (const std::bad_alloc&) {
-        return Exception(u"Out of memory");
-    } catch (const std::exception& error) {
-        return Exception(Utf8ToUtf16(error.what()));
-    } catch (...) {
-        return Exception(u"An unknown error occurred");
+        // The title could not be made.
+        win32::ShowOutOfMemoryBox(title_, Handle());
     }
 }
 
@@ -201,18 +181,8 @@ void TApplication::HandleException(TObject* /*sender*/) noexcept {
         if (const std::optional<Exception> error = CurrentError()) ShowException(*error);
     } catch (...) {
         // Not even the message could be made.
-        ShowOutOfMemory();
+        win32::ShowOutOfMemoryBox(title_, Handle());
     }
-}
-
-int RunProgram(void (*startUp)()) noexcept {
-    try {
-        startUp();
-    } catch (...) {
-        Application->HandleException(nullptr);
-        return 1;
-    }
-    return Application->ExitCode();
 }
 
 }  // namespace vcl

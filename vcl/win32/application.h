@@ -1,13 +1,12 @@
 // The application object: one per program, reached through the global pointer
 // vcl::Application (as in Application->Run()). It holds the forms, the zero-size window
 // that owns the main form and carries the program's task-bar entry, the message loop,
-// and the default error display.
+// and the error display that every escaping error reaches (vcl/win32/error_box.h shows it).
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,11 @@ namespace vcl {
 
 class TApplication : public TObject, private MessageTarget {
 public:
-    TApplication() = default;
+    // Installs the error display as the layer's error sink.
+    TApplication();
     ~TApplication() override;
 
-    // Start-up hook; the application has nothing of its own to set up yet.
+    // Makes the title, so that the out-of-memory box has it without allocating.
     void Initialize();
 
     // Creates a form of class T, builds its window from the description stored under its
@@ -32,32 +32,24 @@ public:
     void CreateForm(T*& reference) {
         EnsureWindow();
         auto form = std::make_unique<T>();
-        form->CreateFromResource(Handle());
+        form->CreateFromResource(Handle(), Icon());
         reference = form.get();
         AddForm(std::move(form));
     }
 
+    // Where the message loop takes its messages from: GetMessageW, or a stand-in in tests.
+    using MessageSource = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
     // Shows the main form as the starting process asked (normal, maximised, or only the
     // task-bar entry when minimised) and runs the message loop until it is closed.
-    void Run();
+    void Run(MessageSource source = GetMessageW);
     // After Run: 0 when the main form was closed, 1 when the system could give no next
     // message and the loop ended without a close.
     int ExitCode() const { return exitCode_; }
-    // For tests only: where the message loop takes its messages from (GetMessageW).
-    using MessageSource = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
-    void SetMessageSource(MessageSource source) { messageSource_ = source; }
 
-    // The text of the error box for a message: a "." is added when the message is not
-    // empty and its last character's code is above that of ".".
-    static std::u16string ErrorText(std::u16string message);
-    // The error that the current catch block holds, as the one HandleException shows; an
-    // EAbort gives nothing. Call from inside a catch block only.
-    static std::optional<Exception> CurrentError();
-
-    // Call from inside a catch block: drops EAbort, shows every other error.
+    // Call from inside a catch block: drops EAbort, shows every other error in the error box
+    // (ErrorText and CurrentError in vcl/error_text.h say what it shows).
     void HandleException(TObject* sender) noexcept;
-    // A modal error box: the message (with "." added when its last character sorts after
-    // "."), the title as caption, the stop icon and OK.
+    // The error box for one error, captioned with the title.
     void ShowException(const Exception& error) noexcept;
 
     // The program file's name without its folder, cut before its first ".", every
@@ -72,8 +64,6 @@ public:
     void Minimize();
 
 private:
-    // The error box for when not even the error's message could be made.
-    void ShowOutOfMemory() noexcept;
     void EnsureWindow();
     void AddForm(std::unique_ptr<TForm> form);
     void RestoreMainForm();
@@ -85,7 +75,6 @@ private:
     std::u16string title_;
     bool iconic_ = false;
     int exitCode_ = 0;
-    MessageSource messageSource_ = GetMessageW;
 };
 
 extern TApplication* const Application;
@@ -93,6 +82,15 @@ extern TApplication* const Application;
 // A program's entry around its start-up steps (Initialize, CreateForm, Run), so that both
 // programs end alike: 0 once the main form has been closed; 1 when start-up failed (the
 // error is shown first: the window could not be built) or when the message loop broke down.
-int RunProgram(void (*startUp)()) noexcept;
+template <class StartUp>
+int RunProgram(StartUp&& startUp) noexcept {
+    try {
+        startUp();
+    } catch (...) {
+        Application->HandleException(nullptr);
+        return 1;
+    }
+    return Application->ExitCode();
+}
 
 }  // namespace vcl

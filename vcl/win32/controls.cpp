@@ -1,10 +1,6 @@
 #include "vcl/win32/controls.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
-#include "vcl/win32/forms.h"
+#include "vcl/unicode.h"
 
 namespace vcl {
 namespace {
@@ -28,20 +24,16 @@ void TControl::SetFocus() { ::SetFocus(handle_); }
 void TControl::CreateControlWindow(const Creation& creation, const wchar_t* systemClass,
                                    DWORD style, DWORD exStyle, const std::u16string& text) {
     const auto& design = *creation.design;
-    owner_ = creation.owner;
     name_ = design.name;
     style |= WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP;
     if (design.visible) style |= WS_VISIBLE;
-    const RECT& r = creation.rect;
-    // In 64 bits: scaled edges may lie further apart than an int reaches.
-    const auto extent = [](LONG from, LONG to) {
-        return static_cast<int>(
-            std::clamp<std::int64_t>(std::int64_t{to} - from, 0, std::numeric_limits<int>::max()));
-    };
-    handle_ = CreateWindowExW(exStyle, systemClass, win32::Wide(text), style, r.left, r.top,
-                              extent(r.left, r.right), extent(r.top, r.bottom), owner_->Handle(),
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(creation.id)),
-                              GetModuleHandleW(nullptr), nullptr);
+    const layout::Edges& r = creation.rect;
+    // Scaled edges may lie further apart than an int reaches.
+    handle_ =
+        CreateWindowExW(exStyle, systemClass, win32::Wide(text), style, r.left, r.top,
+                        layout::Extent(r.left, r.right), layout::Extent(r.top, r.bottom),
+                        creation.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(creation.id)),
+                        GetModuleHandleW(nullptr), nullptr);
     if (!handle_) {
         win32::ThrowLastError(u"The control " + Utf8ToUtf16(design.name) +
                               u" could not be created");
@@ -64,7 +56,7 @@ void TButton::Notify(WORD code) {
 
 void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u16string& text) {
     const auto& design = *creation.design;
-    fontColour_ = design.font ? design.font->colour : creation.owner->FontColour();
+    fontColour_ = design.font ? design.font->colour : creation.fontColour;
     CreateControlWindow(creation, L"EDIT", style, WS_EX_CLIENTEDGE, text);
     // The default limit is 30,000 characters; 0 lifts it.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
@@ -72,8 +64,10 @@ void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u
 
 void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
-// A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; it keeps its colour.
-HBRUSH TCustomEdit::Colours(HDC dc) { return PaintColours(dc, colour_, fontColour_); }
+// A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; it keeps the window colour.
+HBRUSH TCustomEdit::Colours(HDC dc) {
+    return PaintColours(dc, formdesc::Colour::Window, fontColour_);
+}
 
 void TEdit::Create(const Creation& creation) {
     CreateEdit(creation, ES_AUTOHSCROLL | ES_LEFT, creation.design->text);

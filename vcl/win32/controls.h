@@ -11,13 +11,12 @@
 
 #include "vcl/classes.h"
 #include "vcl/form_design.h"
+#include "vcl/layout.h"
 #include "vcl/object.h"
 #include "vcl/win32/memo_lines.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
-
-class TForm;
 
 class TControl : public TObject {
 public:
@@ -26,7 +25,6 @@ public:
 
     HWND Handle() const { return handle_; }
     const std::string& Name() const { return name_; }
-    TForm* Owner() const { return owner_; }
 
     // The control's own visibility flag, whether or not the form is on screen.
     bool Visible() const;
@@ -37,12 +35,15 @@ public:
 protected:
     TControl() = default;
 
+    // What the form hands a control to create its window with.
     struct Creation {
-        TForm* owner = nullptr;
+        HWND parent = nullptr;  // the form's window
         const formdesc::Design* design = nullptr;
-        RECT rect{};  // in the form's client area, already scaled
+        layout::Edges rect;  // in the form's client area, already scaled
         int id = 0;
         HFONT font = nullptr;
+        // The form's font colour, for a control without a font of its own.
+        formdesc::Colour fontColour = formdesc::Colour::WindowText;
     };
 
     // Creates the system control for the design: child of the form, clipped against its
@@ -60,7 +61,6 @@ private:
 
     HWND handle_ = nullptr;
     std::string name_;
-    TForm* owner_ = nullptr;
 };
 
 class TButton : public TControl {
@@ -77,8 +77,8 @@ protected:
     void Notify(WORD code) override;
 };
 
-// What the entry box and the memo share: the system's EDIT control, sunken, in the
-// designed colours, without the system's default limit on the length of its text.
+// What the entry box and the memo share: the system's EDIT control, sunken, on the window
+// colour in its font's colour, without the system's default limit on the length of its text.
 class TCustomEdit : public TControl {
 public:
     // Selects the whole text, as Ctrl+A does.
@@ -89,7 +89,6 @@ protected:
     HBRUSH Colours(HDC dc) override;
 
 private:
-    formdesc::Colour colour_ = formdesc::Colour::Window;
     formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
 };
 
@@ -128,8 +127,14 @@ public:
     // Empties the box; inside an update, the lines being updated.
     void Clear() { lines_.Clear(); }
 
+protected:
+    void Create(const Creation& creation) override {
+        TCustomMemo::Create(creation);
+        lines_.Attach(Handle());
+    }
+
 private:
-    TMemoLines<CharT> lines_{*this};
+    TMemoLines<CharT> lines_;
 };
 
 }  // namespace vcl

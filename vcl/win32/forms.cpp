@@ -2,36 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "vcl/formdesc.h"
 #include "vcl/unicode.h"
-#include "vcl/win32/application.h"
 
 namespace vcl {
 namespace {
 
 // Control ids start above the dialog command ids (IDOK, IDCANCEL, ...).
 constexpr int kFirstControlId = 100;
-
-// Layout sums run in 64 bits; what reaches the system is cut to an int.
-int ToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
-// Where one axis of an anchored control goes in a client area clientLength long, from its
-// designed span [start, end) in a client area designedLength long: anchored to both edges it
-// stretches, keeping both margins; to the far edge only it moves with it; else it stays.
-std::pair<int, int> AnchoredSpan(int start, int end, int designedLength, int clientLength,
-                                 bool nearEdge, bool farEdge) {
-    const std::int64_t farMargin = std::int64_t{designedLength} - end;
-    const std::int64_t length = std::int64_t{end} - start;
-    if (nearEdge && farEdge)
-        return {start, ToInt(std::max<std::int64_t>(0, clientLength - farMargin - start))};
-    if (farEdge) return {ToInt(clientLength - farMargin - length), ToInt(length)};
-    return {start, ToInt(length)};
-}
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -66,9 +45,9 @@ TControl* TForm::ControlOf(HWND hwnd) const {
     return nullptr;
 }
 
-void TForm::CreateFromResource(HWND owner) {
+void TForm::CreateFromResource(HWND owner, HICON icon) {
     const std::u16string name = Utf8ToUtf16(Upper(className_));
-    CreateFromDescription(win32::LoadResourceData(name), owner);
+    CreateFromDescription(win32::LoadResourceData(name), owner, icon);
 }
 
 TNotifyEvent TForm::BindHandler(const formdesc::Binding& binding, const std::string& owner) const {
@@ -84,7 +63,7 @@ TNotifyEvent TForm::BindHandler(const formdesc::Binding& binding, const std::str
 HFONT TForm::MakeFont(const formdesc::Font& font) {
     LOGFONTW lf{};
     // The height is designed in pixels at the design resolution.
-    lf.lfHeight = -MulDiv(font.height, dpi_, pixelsPerInch_);
+    lf.lfHeight = -layout::FontHeight(font.height, dpi_, pixelsPerInch_);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = font.charset == formdesc::Charset::Ansi ? ANSI_CHARSET : DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -101,20 +80,27 @@ HFONT TForm::MakeFont(const formdesc::Font& font) {
     return handle;
 }
 
-void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
+void TForm::CreateFromDescription(std::string_view utf8, HWND owner, HICON icon) {
     const formdesc::Design design = formdesc::LoadForm(utf8);
-    const formdesc::Font font = design.font.value_or(formdesc::Font{});
     if (design.className != className_) {
         throw EFormDescriptionError(design.line, design.name + ": the description is of class " +
                                                      design.className + ", the form is a " +
                                                      className_);
     }
     name_ = design.name;
+    const auto [formFont, scale] = Measure(design);
+    CreateWindowFor(design, scale, formFont, owner, icon);
+    for (size_t i = 0; i < design.controls.size(); ++i) {
+        CreateControl(design.controls[i], static_cast<int>(i), scale, formFont);
+    }
+    Bind(design);
+}
+
+std::pair<HFONT, layout::Scale> TForm::Measure(const formdesc::Design& design) {
+    const formdesc::Font font = design.font.value_or(formdesc::Font{});
     fontColour_ = font.colour;
     pixelsPerInch_ = design.pixelsPerInch;
-
-    // The screen's device context goes back however this block is left: making the font
-    // can fail.
+    // The screen's device context goes back however this is left: making the font can fail.
     struct ScreenDC {
         HDC dc = GetDC(nullptr);
         ~ScreenDC() {
@@ -123,18 +109,15 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     } screen;
     dpi_ = GetDeviceCaps(screen.dc, LOGPIXELSY);
     const HFONT formFont = MakeFont(font);
-    // The layout was made for a font of textHeight pixels; where the font measures
-    // otherwise here, the whole layout grows or shrinks with it.
     const HGDIOBJ old = SelectObject(screen.dc, formFont);
     SIZE measured{};
     GetTextExtentPoint32W(screen.dc, L"0", 1, &measured);
     SelectObject(screen.dc, old);
-    const bool rescale = measured.cy > 0 && measured.cy != design.textHeight;
-    // MulDiv multiplies in 64 bits; the sums and differences of scaled values below do too.
-    auto scale = [&](int value) {
-        return rescale ? MulDiv(value, measured.cy, design.textHeight) : value;
-    };
+    return {formFont, layout::Scale(design.textHeight, measured.cy)};
+}
 
+void TForm::CreateWindowFor(const formdesc::Design& design, const layout::Scale& scale,
+                            HFONT formFont, HWND owner, HICON icon) {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = 0;
     RECT outer{0, 0, scale(design.clientWidth), scale(design.clientHeight)};
@@ -146,58 +129,52 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
     const bool designed = design.position == formdesc::Position::Designed;
 
     // The background is painted on WM_ERASEBKGND in the designed colour.
-    RegisterClassOnce(L"TFormWindow", nullptr, Application->Icon());
+    RegisterClassOnce(L"TFormWindow", nullptr, icon);
     CreateBound(exStyle, L"TFormWindow", win32::Wide(design.text), style,
                 designed ? design.bounds.left : CW_USEDEFAULT,
                 designed ? design.bounds.top : CW_USEDEFAULT,
-                ToInt(std::int64_t{outer.right} - outer.left),
-                ToInt(std::int64_t{outer.bottom} - outer.top), owner);
+                layout::ToInt(std::int64_t{outer.right} - outer.left),
+                layout::ToInt(std::int64_t{outer.bottom} - outer.top), owner);
 
-    RECT client{};
-    GetClientRect(Handle(), &client);
-    designClientWidth_ = scale(design.clientWidth);
-    designClientHeight_ = scale(design.clientHeight);
+    designClient_ = {scale(design.clientWidth), scale(design.clientHeight)};
     colour_ = design.colour;
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
-
     OnShow = BindHandler(design.onShow, design.name);
-    std::map<int, TControl*> byTabOrder;  // the description makes each control's unique
+}
 
-    for (size_t i = 0; i < design.controls.size(); ++i) {
-        const formdesc::Design& cd = design.controls[i];
-        std::unique_ptr<TControl> control;
-        const auto field = fields_.find(cd.name);
-        if (field != fields_.end()) {
-            if (field->second.className != cd.className) {
-                throw EFormDescriptionError(
-                    cd.line, cd.name + ": " + className_ + " keeps it as a " +
-                                 field->second.className + ", the description makes a " +
-                                 cd.className);
-            }
-            control = field->second.make();
-        } else {
-            control = DefaultControl(cd.kind);
+void TForm::CreateControl(const formdesc::Design& cd, int index, const layout::Scale& scale,
+                          HFONT formFont) {
+    std::unique_ptr<TControl> control;
+    const auto field = fields_.find(cd.name);
+    if (field != fields_.end()) {
+        if (field->second.className != cd.className) {
+            throw EFormDescriptionError(cd.line, cd.name + ": " + className_ + " keeps it as a " +
+                                                     field->second.className +
+                                                     ", the description makes a " + cd.className);
         }
-        TControl::Creation creation;
-        creation.owner = this;
-        creation.design = &cd;
-        creation.rect = {scale(cd.bounds.left), scale(cd.bounds.top),
-                         scale(cd.bounds.left + cd.bounds.width),
-                         scale(cd.bounds.top + cd.bounds.height)};
-        creation.id = kFirstControlId + static_cast<int>(i);
-        creation.font = cd.font ? MakeFont(*cd.font) : formFont;
-        control->Create(creation);
-        // Later controls lie in front of earlier ones.
-        SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (auto* button = dynamic_cast<TButton*>(control.get())) {
-            button->OnClick = BindHandler(cd.onClick, cd.name);
-        }
-        anchored_.push_back({control.get(), creation.rect, cd.anchors});
-        byTabOrder[cd.tabOrder] = control.get();
-        if (field != fields_.end()) field->second.assign(control.get());
-        controls_.push_back(std::move(control));
+        control = field->second.make();
+    } else {
+        control = DefaultControl(cd.kind);
     }
+    TControl::Creation creation;
+    creation.parent = Handle();
+    creation.design = &cd;
+    creation.rect = layout::Scaled(cd.bounds, scale);
+    creation.id = kFirstControlId + index;
+    creation.font = cd.font ? MakeFont(*cd.font) : formFont;
+    creation.fontColour = fontColour_;
+    control->Create(creation);
+    // Later controls lie in front of earlier ones.
+    SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (auto* button = dynamic_cast<TButton*>(control.get())) {
+        button->OnClick = BindHandler(cd.onClick, cd.name);
+    }
+    anchored_.push_back({control.get(), creation.rect, cd.anchors});
+    if (field != fields_.end()) field->second.assign(control.get());
+    controls_.push_back(std::move(control));
+}
+
+void TForm::Bind(const formdesc::Design& design) {
     for (const auto& [fieldName, binding] : fields_) {
         if (!FindControl(fieldName)) {
             throw EFormDescriptionError(design.line, design.name + ": " + className_ + " needs a " +
@@ -205,7 +182,14 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner) {
                                                          ", which the description lacks");
         }
     }
+    // The description makes each control's tab order unique; controls_ is in its order.
+    std::map<int, TControl*> byTabOrder;
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        byTabOrder[design.controls[i].tabOrder] = controls_[i].get();
+    }
     for (const auto& [order, control] : byTabOrder) tabOrder_.push_back(control);
+    RECT client{};
+    GetClientRect(Handle(), &client);
     Relayout(client.right, client.bottom);
 }
 
@@ -213,17 +197,15 @@ void TForm::Relayout(int clientWidth, int clientHeight) {
     if (anchored_.empty()) return;
     HDWP batch = BeginDeferWindowPos(static_cast<int>(anchored_.size()));
     for (const auto& a : anchored_) {
-        const RECT& r = a.designed;
-        const auto [left, width] = AnchoredSpan(r.left, r.right, designClientWidth_, clientWidth,
-                                                a.anchors.left, a.anchors.right);
-        const auto [top, height] = AnchoredSpan(r.top, r.bottom, designClientHeight_, clientHeight,
-                                                a.anchors.top, a.anchors.bottom);
+        const layout::Box box =
+            layout::Anchored(a.designed, a.anchors, designClient_, {clientWidth, clientHeight});
         const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         if (batch) {
-            batch = DeferWindowPos(batch, a.control->Handle(), nullptr, left, top, width, height,
-                                   flags);
+            batch = DeferWindowPos(batch, a.control->Handle(), nullptr, box.left, box.top,
+                                   box.width, box.height, flags);
         } else {
-            SetWindowPos(a.control->Handle(), nullptr, left, top, width, height, flags);
+            SetWindowPos(a.control->Handle(), nullptr, box.left, box.top, box.width, box.height,
+                         flags);
         }
     }
     if (batch) EndDeferWindowPos(batch);
@@ -296,12 +278,12 @@ void TForm::RaiseShow() {
     // it later does not count.
     if (shown_) return;
     shown_ = true;
-    // The show event's own error handling: the error is shown, and the window then shows
-    // as usual.
+    // The show event's own error handling: the error goes to the error sink (the
+    // application shows it), and the window then shows as usual.
     try {
         if (OnShow) OnShow(this);
     } catch (...) {
-        Application->HandleException(this);
+        ReportError(this);
     }
 }
 
@@ -352,14 +334,14 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SYSCOMMAND:
             // The main form's task-bar entry is the application's: minimising goes there.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
-                Application->Minimize();
+            if ((wParam & 0xFFF0) == SC_MINIMIZE && callbacks_.minimize) {
+                callbacks_.minimize();
                 return 0;
             }
             break;
         case WM_CLOSE: DestroyWindow(Handle()); return 0;
         case WM_DESTROY:
-            if (Application->MainForm() == this) PostQuitMessage(0);
+            if (callbacks_.destroyed) callbacks_.destroyed();
             return 0;
         default: break;
     }

@@ -20,13 +20,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vcl/form_design.h"
+#include "vcl/layout.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/window.h"
 
 namespace vcl {
+
+// What the application asks of its main form. A form without them (another form, or one a
+// test builds) minimises as the system does and ends nothing when destroyed.
+struct FormCallbacks {
+    // The minimise: the application's task-bar entry takes it.
+    std::function<void()> minimize;
+    // After the window is destroyed: ends the message loop.
+    std::function<void()> destroyed;
+};
 
 class TForm : public TObject, public MessageTarget {
 public:
@@ -38,7 +49,6 @@ public:
 
     const std::string& ClassName() const { return className_; }
     const std::string& Name() const { return name_; }
-    formdesc::Colour FontColour() const { return fontColour_; }
 
     TControl* FindControl(std::string_view name) const;
 
@@ -47,10 +57,12 @@ public:
     void Show(int showCommand = SW_SHOWNORMAL);
 
     // Builds the window, hidden, and its controls from the description. owner is the
-    // window that owns this one (the application's).
-    void CreateFromDescription(std::string_view utf8, HWND owner);
+    // window that owns this one (the application's); icon is the window class's, taken by
+    // the first form built (none: the system's default).
+    void CreateFromDescription(std::string_view utf8, HWND owner, HICON icon = nullptr);
     // The same from the program's RCDATA resource named after the class in capitals.
-    void CreateFromResource(HWND owner);
+    void CreateFromResource(HWND owner, HICON icon = nullptr);
+    void SetCallbacks(FormCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // Moves the focus to the next control in tab order (or the previous one); false when
     // no control can take it.
@@ -89,9 +101,21 @@ private:
     // A control's place in the designed client area, scaled, and the edges it keeps to.
     struct AnchoredControl {
         TControl* control;
-        RECT designed;
+        layout::Edges designed;
         formdesc::Anchors anchors;
     };
+
+    // The steps of CreateFromDescription, in turn.
+    // The form's font, and the scale of the layout by what that font measures here.
+    std::pair<HFONT, layout::Scale> Measure(const formdesc::Design& design);
+    // The hidden window, in its scaled size, with the form's font and show event.
+    void CreateWindowFor(const formdesc::Design& design, const layout::Scale& scale, HFONT formFont,
+                         HWND owner, HICON icon);
+    // One control of the description, the index-th, in front of the ones before it.
+    void CreateControl(const formdesc::Design& design, int index, const layout::Scale& scale,
+                       HFONT formFont);
+    // Every control field found, the tab order taken, the controls laid out in the client area.
+    void Bind(const formdesc::Design& design);
 
     TNotifyEvent BindHandler(const formdesc::Binding& binding, const std::string& owner) const;
     HFONT MakeFont(const formdesc::Font& font);
@@ -107,10 +131,10 @@ private:
     std::vector<TControl*> tabOrder_;
     std::vector<AnchoredControl> anchored_;
     std::vector<HFONT> fonts_;
+    FormCallbacks callbacks_;
     formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
     formdesc::Colour colour_ = formdesc::Colour::ButtonFace;
-    int designClientWidth_ = 0;
-    int designClientHeight_ = 0;
+    layout::Size designClient_;
     int dpi_ = 96;
     int pixelsPerInch_ = 96;
     HWND lastFocus_ = nullptr;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "vcl/boxtext.h"
-#include "vcl/win32/controls.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
@@ -88,14 +87,14 @@ void TMemoLines<CharT>::Clear() {
         cleared_ = true;
         return;
     }
-    win32::SetText(memo_.Handle(), std::u16string());
-    win32::PlaceEditCaret(memo_.Handle(), 0);
+    win32::SetText(edit_, std::u16string());
+    win32::PlaceEditCaret(edit_, 0);
 }
 
 template <class CharT>
 void TMemoLines<CharT>::SetUpdateState(bool updating) {
     if (updating) {
-        buffer_ = TextLines<char16_t>(win32::GetText(memo_.Handle()));
+        buffer_ = TextLines<char16_t>(win32::GetText(edit_));
         dirty_ = false;
         cleared_ = false;
         caretLine_ = -1;
@@ -111,7 +110,7 @@ void TMemoLines<CharT>::SetUpdateState(bool updating) {
 
 template <class CharT>
 void TMemoLines<CharT>::WriteBack(TextLines<char16_t> lines) {
-    const HWND edit = memo_.Handle();
+    const HWND edit = edit_;
     const size_t caret = CaretOffset(lines, caretLine_);
     bool whole = cleared_ || lines.ReadText().empty();
     std::vector<TextLines<char16_t>::Run> runs;

@@ -10,19 +10,20 @@
 // touched comes back exactly, also where it lies outside the code page.
 #pragma once
 
+#include <windows.h>
+
 #include "vcl/classes.h"
 #include "vcl/textlines.h"
 
 namespace vcl {
-
-class TCustomMemo;
 
 template <class CharT>
 class TMemoLines final : public TStrings<CharT> {
 public:
     using typename TStrings<CharT>::StringType;
 
-    explicit TMemoLines(const TCustomMemo& memo) : memo_(memo) {}
+    // The lines of the EDIT control edit; the memo hands it over once its window exists.
+    void Attach(HWND edit) { edit_ = edit; }
 
     int Count() const override;
     StringType Get(int index) const override;
@@ -40,7 +41,7 @@ private:
     // after an Add or Clear.
     void WriteBack(TextLines<char16_t> lines);
 
-    const TCustomMemo& memo_;
+    HWND edit_ = nullptr;
     TextLines<char16_t> buffer_;
     bool dirty_ = false;
     bool cleared_ = false;

@@ -1,12 +1,19 @@
 #include "vcl/win32/window.h"
 
-#include <string>
-
-#include "vcl/exceptions.h"
-#include "vcl/sysutils.h"
-#include "vcl/win32/application.h"
+#include "vcl/win32/wintext.h"
 
 namespace vcl {
+namespace {
+
+ErrorSink errorSink = nullptr;
+
+}  // namespace
+
+void SetErrorSink(ErrorSink sink) noexcept { errorSink = sink; }
+
+void ReportError(TObject* sender) noexcept {
+    if (errorSink) errorSink(sender);
+}
 
 void MessageTarget::RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon) {
     WNDCLASSEXW wc{};
@@ -20,20 +27,14 @@ void MessageTarget::RegisterClassOnce(const wchar_t* className, HBRUSH backgroun
     wc.hbrBackground = background;
     wc.hIcon = icon;
     wc.lpszClassName = className;
-    if (!RegisterClassExW(&wc)) {
-        throw Exception(u"Cannot register a window class (system error " +
-                        IntToStr<char16_t>(GetLastError()) + u")");
-    }
+    if (!RegisterClassExW(&wc)) win32::ThrowLastError(u"Cannot register a window class");
 }
 
 void MessageTarget::CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption,
                                 DWORD style, int x, int y, int width, int height, HWND owner) {
     const HWND hwnd = CreateWindowExW(exStyle, className, caption, style, x, y, width, height,
                                       owner, nullptr, GetModuleHandleW(nullptr), this);
-    if (!hwnd) {
-        throw Exception(u"Cannot create a window (system error " +
-                        IntToStr<char16_t>(GetLastError()) + u")");
-    }
+    if (!hwnd) win32::ThrowLastError(u"Cannot create a window");
 }
 
 LRESULT CALLBACK MessageTarget::Procedure(HWND hwnd, UINT message, WPARAM wParam,
@@ -52,7 +53,7 @@ LRESULT CALLBACK MessageTarget::Procedure(HWND hwnd, UINT message, WPARAM wParam
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        Application->HandleException(self->Sender());
+        ReportError(self->Sender());
         result = message == WM_NCCREATE ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
     }
     if (message == WM_NCDESTROY) {

@@ -1,6 +1,7 @@
 // The one window procedure of the layer. It finds the C++ object of a window, hands it the
 // message, and is the exception firewall: nothing thrown by a handler may unwind through
-// the system's frames, so an escaping error goes to the application's error display.
+// the system's frames, so an escaping error goes to the error sink, which the application
+// fills with its error display.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,13 @@
 namespace vcl {
 
 class TObject;
+
+// Takes the error of the current catch block; called only from inside one.
+using ErrorSink = void (*)(TObject* sender) noexcept;
+// Where errors that escape a handler go from now on. Until a sink is set they are dropped.
+void SetErrorSink(ErrorSink sink) noexcept;
+// Hands the error of the current catch block, raised by sender, to the sink.
+void ReportError(TObject* sender) noexcept;
 
 class MessageTarget {
 public:
@@ -19,7 +27,7 @@ public:
     HWND Handle() const { return handle_; }
 
 protected:
-    // Called with every message after WM_NCCREATE; may throw.
+    // Called with every message from WM_NCCREATE on, WM_NCCREATE itself included; may throw.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // The sender that an escaping error is reported with.
     virtual TObject* Sender() { return nullptr; }
