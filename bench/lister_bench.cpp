@@ -144,8 +144,10 @@ ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
     return time;
 }
 
-// The floor: the same lines from the system's ANSI calls alone, with no wrapper between.
-// Each subkey opens by its path from HKEY_CLASSES_ROOT, as the scan opens it.
+// The floor: the same lines from the system's ANSI calls alone, with no wrapper between,
+// the calls that the scan's steps name: the root opened, counted and listed, then for each
+// GUID-named subkey an open by its path from HKEY_CLASSES_ROOT, the default value's size,
+// its data, and the close.
 double FloorScan(const std::string& root, std::vector<std::string>& lines) {
     const auto start = Clock::now();
     HKEY key = nullptr;
@@ -163,7 +165,7 @@ double FloorScan(const std::string& root, std::vector<std::string>& lines) {
         names.emplace_back(name, length);
     }
     RegCloseKey(key);
-    std::string value(4096, '\0');
+    std::string value;
     for (const std::string& listed : names) {
         const std::string guid = guidtag::NormalizeGuidText(listed);
         if (!guidtag::IsGuidCandidate(guid)) continue;
@@ -172,12 +174,15 @@ double FloorScan(const std::string& root, std::vector<std::string>& lines) {
         if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (root + "\\" + listed).c_str(), 0, KEY_READ, &sub) ==
             ERROR_SUCCESS) {
             DWORD type = 0;
-            DWORD size = static_cast<DWORD>(value.size());
+            DWORD size = 0;
             shown.clear();
-            if (RegQueryValueExA(sub, "", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                                 &size) == ERROR_SUCCESS &&
+            if (RegQueryValueExA(sub, "", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
                 size > 0) {
-                shown.assign(value.data(), strnlen(value.data(), size));
+                value.assign(size, '\0');
+                if (RegQueryValueExA(sub, "", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                                     &size) == ERROR_SUCCESS) {
+                    shown.assign(value.data(), strnlen(value.data(), size));
+                }
             }
             if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
             RegCloseKey(sub);
