@@ -6,20 +6,11 @@
 
 #include <vector>
 
+#include "recording_list.h"
+
 namespace {
 
-// Records when updates are suspended and resumed.
-class UpdateRecordingList : public vcl::TStringList<char> {
-public:
-    std::vector<bool> states;
-    bool failSuspend = false;
-
-protected:
-    void SetUpdateState(bool updating) override {
-        states.push_back(updating);
-        if (updating && failSuspend) throw vcl::EStringListError(u"cannot suspend");
-    }
-};
+using UpdateRecordingList = unittest::RecordingList<char>;
 
 TEST(TStringList, KeepsOrderAndDuplicatesAndChecksIndexes) {
     vcl::TStringList<char> list;

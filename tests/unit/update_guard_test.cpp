@@ -7,22 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "recording_list.h"
 #include "vcl/exceptions.h"
 
 namespace {
 
-// Records when updates are suspended and resumed; a resume throws while failResume is set.
-class ResumeFailingList : public vcl::TStringList<char16_t> {
-public:
-    std::vector<bool> states;
-    bool failResume = false;
-
-protected:
-    void SetUpdateState(bool updating) override {
-        states.push_back(updating);
-        if (!updating && failResume) throw vcl::EStringListError(u"write-back failed");
-    }
-};
+// A resume throws while failResume is set.
+using ResumeFailingList = unittest::RecordingList<char16_t>;
 
 TEST(UpdateGuard, OnTheNormalPathAFailedEndReachesTheCaller) {
     ResumeFailingList list;

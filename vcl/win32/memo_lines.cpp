@@ -9,7 +9,6 @@
 namespace vcl {
 namespace {
 
-// Where the caret goes: after the line last replaced, or after the whole text.
 size_t CaretOffset(const TextLines<char16_t>& lines, int caretLine) {
     return caretLine >= 0 ? lines.EndOffset(caretLine) : lines.Size();
 }
