@@ -12,6 +12,8 @@ packages=(
   # The 32-bit programs, and Wine's 32-bit support to test them.
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
   zip
+  gcovr
+  clang-tidy
 )
 
 missing=()

@@ -22,7 +22,8 @@ public:
         if (!active_) return;
         try {
             lines_.EndUpdate();
-        } catch (...) {}
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the error already leaving wins
+        }
     }
     UpdateGuard(const UpdateGuard&) = delete;
     UpdateGuard& operator=(const UpdateGuard&) = delete;

@@ -133,6 +133,13 @@ TEST(FormDescription, ErrorsNameTheLine) {
         {head + " Left = 1\n", "line 5: F: the block is not closed"},
         {head + " M: TMemo {\n TabOrder = 0\n}", "line 6: F: the block is not closed"},
         {head + "}\nG: TForm2 {\n}", "line 5: text after the form"},
+        // A statement or a block cut short.
+        {"F: TForm2\n ClientWidth = 10\n}", "line 1: expected 'Name: Class {'"},
+        {head + " B: TButton\n TabOrder = 0\n }\n}", "line 4: expected 'Name: Class {'"},
+        {head + " Visible\n}", "line 4: expected 'Name: Class {'"},
+        {head + " B: TButton {\n TabOrder\n }\n}", "line 5: expected 'Name: Class {'"},
+        {head + " M: TMemo {\n TabOrder = 0\n", "line 6: M: the block is not closed"},
+        {head + " M: TMemo {", "line 4: M: the block is not closed"},
         {head + " Left =\n}", "line 4: Left lacks a value"},
         {head + " Caption = \"open\n}", "line 4: Caption lacks a value or a closing '\"'"},
         {head + " Caption = \"a\" \"b\"\n}", "line 4: Caption has more than one value"},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +21,30 @@ TEST(Unicode, ConvertsBetweenUtf8AndUtf16AndMarksBrokenInput) {
     EXPECT_EQ(vcl::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
 }
 
+// Past U+10FFFF there is no character: a lead byte that would reach there never becomes a
+// pair of surrogates (U+110000 would become the low surrogate U+DC00 followed by U+DC00).
+TEST(Unicode, Utf8BeyondTheLastCharacterIsReplaced) {
+    const struct {
+        const char* utf8;
+        std::u16string expected;
+    } cases[] = {
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},  // the last character, for contrast
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF7\xBF\xBF\xBFx", u"\uFFFD\uFFFD\uFFFD\uFFFDx"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vcl::Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
+}
+
+TEST(Unicode, Utf16UnpairedSurrogatesAtEitherEnd) {
+    const std::u16string lowFirst = {0xDC00, u'a'};
+    EXPECT_EQ(vcl::Utf16ToUtf8(lowFirst), "\xEF\xBF\xBD" + std::string("a"));
+    EXPECT_EQ(vcl::Utf16ToUtf8(u"a\xDBFF"), "a\xEF\xBF\xBD");  // a high one last
+    // The partner that lies just past the view's end is not the view's.
+    const std::u16string pair = u"a\U0001F600";
+    EXPECT_EQ(vcl::Utf16ToUtf8(std::u16string_view(pair).substr(0, 2)), "a\xEF\xBF\xBD");
+}
+
 // Windows-1252: the portable table, and the code page that Wine gives the tests.
 TEST(Unicode, AnsiIsWindows1252) {
 #ifdef _WIN32
@@ -29,6 +54,12 @@ TEST(Unicode, AnsiIsWindows1252) {
     EXPECT_EQ(vcl::UnicodeToAnsi(u"\u20ac\u00e9\u4e2d"), "\x80\xe9?");
     // Nor a look-alike: the system's own conversion would make these "2", "A" and "-".
     EXPECT_EQ(vcl::UnicodeToAnsi(u"\uff12\u0100\u2010"), "???");
+    // Of the C1 controls, only the five bytes that Windows-1252 leaves unassigned hold one.
+    for (char16_t c = 0x80; c < 0xA0; ++c) {
+        const bool own = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        EXPECT_EQ(vcl::UnicodeToAnsi(std::u16string(1, c)), own ? std::string(1, char(c)) : "?")
+            << std::hex << int(c);
+    }
 }
 
 }  // namespace
