@@ -428,6 +428,34 @@ TEST(Velmora, FocusedButtonIsPressedByEnterAndBySpace) {
         EXPECT_TRUE(WaitUntil([&] { return ReadText(v.memo) == tagged; }, Millis{5000}))
             << Narrow(ReadText(v.memo));
     }
+
+    // A press by key that ends in an error: Enter presses outside the window procedure, so
+    // its error reaches the message loop's own handling, which must show the same box as a
+    // click does, keep the lines rewritten before the error, and run on.
+    const std::wstring bad = L"{0A1B2C3D-4E5F-G6A7-EB9C-0D1E2F3A4B5C}:bad";
+    const ErrorCase errors[] = {
+        {"a start column that is no number", L"no colon\r\n" + guid + L":x", L"q",
+         L"'q' is not a valid integer value.", L"no colon\r\n" + guid + L":x"},
+        {"a bad version digit on the second line", guid + L":x\r\n" + bad + L"\r\n" + guid + L":y",
+         L"1", L"'$G' is not a valid integer value.",
+         tagged + L"\r\n" + bad + L"\r\n" + guid + L":y"},
+    };
+    for (const UINT key : {VK_RETURN, VK_SPACE}) {
+        for (const ErrorCase& c : errors) {
+            SCOPED_TRACE(std::string(key == VK_RETURN ? "Enter, " : "Space, ") + c.what);
+            SetText(v.memo, c.text);
+            SetText(v.edit, c.column);
+            PostKey(v.button, key);
+            const HWND box = v.process.WaitForMessageBox();
+            ASSERT_NE(box, nullptr) << "no message box";
+            EXPECT_EQ(ErrorBoxDifferences(box, c.message, L"velmora", main), "");
+            EXPECT_TRUE(ReadText(v.memo) == c.expected) << Narrow(ReadText(v.memo));
+            ASSERT_TRUE(PressMessageBoxButton(box, IDOK));
+            ASSERT_TRUE(WaitUntilIdleAndShown(v)) << "the program does not run on";
+            EXPECT_TRUE(ReadText(v.memo) == c.expected) << Narrow(ReadText(v.memo));
+            EXPECT_EQ(v.process.FindMessageBox(), nullptr) << "only one message box";
+        }
+    }
     ExpectClosesWithExitCodeZero(v);
 }
 

@@ -464,4 +464,149 @@ TEST(LayerApplication, MainFormMinimisesToTheTaskBarEntry) {
     EXPECT_TRUE(minimised.applicationIconic);
 }
 
+// The message boxes that this thread opens, each read when it comes up and closed with OK.
+struct Box {
+    std::wstring caption;
+    std::wstring text;
+    bool stopIcon = false;
+    int buttons = 0;
+};
+std::vector<Box> shownBoxes;
+
+LRESULT CALLBACK ReadAndCloseBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    const auto window = reinterpret_cast<HWND>(wParam);
+    wchar_t className[16] = {};
+    if (code == HCBT_ACTIVATE && GetClassNameW(window, className, 16) &&
+        std::wstring(className) == L"#32770") {
+        Box box;
+        wchar_t text[512] = {};
+        GetWindowTextW(window, text, 512);
+        box.caption = text;
+        // The ids a message box gives its text and its icon.
+        GetDlgItemTextW(window, 0xFFFF, text, 512);
+        box.text = text;
+        const auto icon =
+            reinterpret_cast<HICON>(SendDlgItemMessageW(window, 0x0440, STM_GETICON, 0, 0));
+        box.stopIcon =
+            icon != nullptr && icon == LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_HAND));
+        for (HWND child = GetWindow(window, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (GetClassNameW(child, className, 16) && std::wstring(className) == L"Button" &&
+                (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) {
+                ++box.buttons;
+            }
+        }
+        shownBoxes.push_back(box);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// While it lives, every message box of this thread is read and closed.
+class BoxReader {
+public:
+    BoxReader()
+        : hook_(SetWindowsHookExW(WH_CBT, ReadAndCloseBoxes, nullptr, GetCurrentThreadId())) {
+        shownBoxes.clear();
+    }
+    BoxReader(const BoxReader&) = delete;
+    BoxReader& operator=(const BoxReader&) = delete;
+    ~BoxReader() { UnhookWindowsHookEx(hook_); }
+    bool Hooked() const { return hook_ != nullptr; }
+
+private:
+    HHOOK hook_;
+};
+
+// Main forms whose start-up fails: one whose description the test does not carry, and one
+// whose description the reader refuses.
+class TMissingForm : public vcl::TForm {
+public:
+    TMissingForm() : TForm("TMissingForm") {}
+};
+class TRefusedForm : public vcl::TForm {
+public:
+    TRefusedForm() : TForm("TRefusedForm") {}
+};
+TMissingForm* missingForm = nullptr;
+TRefusedForm* refusedForm = nullptr;
+
+// A start-up that fails shows the error box, with the program's title and the stop icon,
+// and then ends the program with 1, its message loop never run.
+TEST(LayerApplication, FailedStartUpShowsTheErrorThenEndsWithOne) {
+    const struct {
+        const char* what;
+        void (*create)();
+        std::wstring message;
+    } cases[] = {
+        {"no description", [] { vcl::Application->CreateForm(missingForm); },
+         L"The program has no resource TMISSINGFORM."},
+        {"a description the reader refuses", [] { vcl::Application->CreateForm(refusedForm); },
+         L"line 3: ClientWidth must be a number from 0 to 32767."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxReader reader;
+        ASSERT_TRUE(reader.Hooked());
+        bool ran = false;
+        const int exitCode = vcl::RunProgram([&] {
+            vcl::Application->Initialize();
+            c.create();
+            ran = true;
+            vcl::Application->Run(QuitAtOnce);
+        });
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(vcl::Application->MainForm(), nullptr);
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        EXPECT_EQ(shownBoxes[0].caption, L"layer_test");
+        EXPECT_EQ(shownBoxes[0].text, c.message);
+        EXPECT_TRUE(shownBoxes[0].stopIcon);
+        EXPECT_EQ(shownBoxes[0].buttons, 1);
+    }
+}
+
+// Where the loop of the task-bar test stands.
+struct {
+    bool closePosted = false;
+    bool mainFormAskedToClose = false;
+    bool timedOut = false;
+} taskBarClose;
+
+// The system's queue, with a deadline, so that a close that never comes fails the test
+// instead of hanging it. The first call closes the task-bar entry as its menu does.
+BOOL WINAPI CloseTheTaskBarEntryFirst(LPMSG message, HWND, UINT, UINT) {
+    if (!taskBarClose.closePosted) {
+        taskBarClose.closePosted = true;
+        PostMessageW(vcl::Application->Handle(), WM_CLOSE, 0, 0);
+    }
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    for (;;) {
+        if (PeekMessageW(message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message->message == WM_CLOSE && message->hwnd == entryForm->Handle()) {
+                taskBarClose.mainFormAskedToClose = true;
+            }
+            return message->message == WM_QUIT ? 0 : 1;
+        }
+        if (GetTickCount64() > deadline) {
+            taskBarClose.timedOut = true;
+            return 0;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+}
+
+// A close of the task-bar entry (the application's window) closes the main form, as a
+// close of its own window does, and the program ends with 0.
+TEST(LayerApplication, ClosingTheTaskBarEntryClosesTheMainForm) {
+    const int exitCode = vcl::RunProgram([] {
+        vcl::Application->Initialize();
+        vcl::Application->CreateForm(entryForm);
+        vcl::Application->Run(CloseTheTaskBarEntryFirst);
+    });
+    EXPECT_FALSE(taskBarClose.timedOut);
+    EXPECT_TRUE(taskBarClose.mainFormAskedToClose);
+    EXPECT_EQ(exitCode, 0);
+}
+
 }  // namespace

@@ -215,25 +215,40 @@ TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
     replace(700, u"SEVEN HUNDRED");
 
     using F = WriteSpy::Fault;
+    const char16_t* const kPutBack =
+        u"The changed lines could not be written into the text box; it holds its text as before";
+    const char16_t* const kNotPutBack =
+        u"The changed lines could not be written into the text box, nor its text put back";
     const struct {
         const char* what;
         std::vector<F> replaceFaults;
         std::vector<F> setTextFaults;
         int replaces;
         int setTexts;
-        bool fails;  // the box keeps the text before, and the update reports an error
+        // Empty: the update succeeds. Otherwise the start of its error's message, and the
+        // box holds the text before where the text could be put back.
+        const char16_t* error;
     } cases[] = {
-        {"both runs replaced", {}, {}, 2, 0, false},
-        {"the first replace refused: one whole write", {F::kRefuse}, {}, 1, 1, false},
-        {"the second replace refused: one whole write", {F::kNone, F::kRefuse}, {}, 2, 1, false},
-        {"the second replace cut: one whole write", {F::kNone, F::kCut}, {}, 2, 1, false},
+        {"both runs replaced", {}, {}, 2, 0, u""},
+        {"the first replace refused: one whole write", {F::kRefuse}, {}, 1, 1, u""},
+        {"the second replace refused: one whole write", {F::kNone, F::kRefuse}, {}, 2, 1, u""},
+        {"the second replace cut: one whole write", {F::kNone, F::kCut}, {}, 2, 1, u""},
         {"the whole write refused too: the text put back",
          {F::kNone, F::kRefuse},
          {F::kRefuse},
          2,
          2,
-         true},
-        {"the whole write cut: the text put back", {F::kRefuse}, {F::kCut}, 1, 2, true},
+         kPutBack},
+        {"the whole write cut: the text put back", {F::kRefuse}, {F::kCut}, 1, 2, kPutBack},
+        // The last fallback: the box holds whatever the refused writes left, and the error
+        // says that the text before is gone.
+        {"the text put back refused too",
+         {F::kNone, F::kRefuse},
+         {F::kRefuse, F::kRefuse},
+         2,
+         2,
+         kNotPutBack},
+        {"the text put back cut too", {F::kRefuse}, {F::kCut, F::kCut}, 1, 2, kNotPutBack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +257,7 @@ TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
         spy = &watch;
         watch.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyProc)));
-        bool failed = false;
+        std::u16string error;
         try {
             lines.BeginUpdate();
             lines.Put(2, u"TWO");
@@ -250,19 +265,20 @@ TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
             lines.Put(3, u"THREE");
             lines.EndUpdate();
         } catch (const vcl::Exception& e) {
-            failed = true;
-            EXPECT_NE(std::u16string(e.Message()).find(u"holds its text as before"),
-                      std::u16string::npos)
-                << vcl::Utf16ToUtf8(e.Message());
+            error = e.Message();
         }
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
         spy = nullptr;
-        EXPECT_EQ(failed, c.fails);
+        const std::u16string expected = c.error;
+        EXPECT_EQ(error.substr(0, expected.size()), expected) << vcl::Utf16ToUtf8(error);
+        EXPECT_EQ(error.empty(), expected.empty()) << vcl::Utf16ToUtf8(error);
         EXPECT_EQ(watch.replaces, c.replaces);
         EXPECT_EQ(watch.setTexts, c.setTexts);
-        EXPECT_TRUE(TextOf(box) == (c.fails ? before : changed));
+        if (expected != kNotPutBack) {
+            EXPECT_TRUE(TextOf(box) == (expected.empty() ? changed : before));
+        }
         // The line last replaced was line 3.
-        if (!c.fails) {
+        if (expected.empty()) {
             EXPECT_EQ(Caret(box), static_cast<DWORD>(changed.find(u"THREE") + 5));
         }
         EXPECT_EQ(SendMessageW(box, EM_CANUNDO, 0, 0), 0);

@@ -60,6 +60,10 @@ const std::string kBefore = "{00000000-0000-4000-8000-000000000000}";
 const std::string kFaulty = "{10000000-0000-4000-8000-000000000000}";
 const std::string kAfter = "{20000000-0000-4000-8000-000000000000}";
 
+// Sorts between kBefore and kFaulty, and is longer than the buffer that names of their
+// length are first fetched into.
+const std::string kLongName = "{05000000-0000-4000-8000-000000000000}" + std::string(200, 'x');
+
 std::string Line(const std::string& guid, const std::string& value) {
     return "RFCRND " + guid + " " + value;
 }
@@ -165,6 +169,12 @@ TEST(RegistryFaults, KeysChangeBetweenTheListingAndTheOpening) {
          },
          {Line(kBefore, "before"), Line("{05000000-0000-4000-8000-000000000000}", "new"),
           Line(kFaulty, "original text")}},
+        // Longer than the longest name when the key was counted, which sized the buffer:
+        // the buffer grows, and the name comes whole.
+        {"a key with a longer name is added after the count",
+         Fault::Point::AfterCount,
+         [&](KeyTree& t) { t.SetString(root + "\\" + kLongName, "", "long name"); },
+         {Line(kBefore, "before"), Line(kLongName, "long name"), Line(kFaulty, "original text")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,6 +202,81 @@ TEST(RegistryFaults, KeyDeletedWhileItsValueIsRead) {
               (std::vector<std::string>{Line(kBefore, "before"), Line(kFaulty, kNotAString),
                                         Line(kAfter, "after")}));
     EXPECT_FALSE(result.keyLeftOpen);
+}
+
+// A value that has grown again each time it is read, as a registry that answers "more
+// data" to every read: the read gives up after its bound with an error, which the scan
+// shows as its marker before it goes on.
+TEST(RegistryFaults, MoreDataOnEveryRead) {
+    // Before each read, the value becomes one byte longer than the buffer that the read
+    // gets, for the first `growths` reads.
+    struct Grower : vcl::RegistryTestHooks {
+        KeyTree& tree;
+        std::string key;
+        int readsToSkip;
+        int growths = 24;  // more than the read's bound, few enough to stay small
+        int reads = 0;
+        Grower(KeyTree& t, std::string k, int skip)
+            : tree(t), key(std::move(k)), readsToSkip(skip) {}
+        void BeforeDataRead(const vcl::AnsiString&, DWORD, DWORD size) override {
+            if (readsToSkip-- > 0) return;
+            ++reads;
+            if (growths-- > 0) tree.SetString(key, "", Letters(size));
+        }
+    };
+
+    {
+        KeyTree tree;
+        tree.SetString("Growing", "", "x");
+        Grower grower(tree, "Growing", 0);
+        vcl::TRegistry registry;
+        registry.SetRootKey(HKEY_CLASSES_ROOT);
+        registry.SetTestHooks(&grower);
+        ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Growing")));
+        try {
+            const std::string text = registry.ReadString("");
+            ADD_FAILURE() << "read " << text.size() << " bytes";
+        } catch (const vcl::ERegistryException& error) {
+            EXPECT_EQ(error.Message(), u"Cannot read the data of the default value (error 234)");
+        }
+        EXPECT_EQ(grower.reads, 16);
+    }
+
+    KeyTree tree;
+    MakeThreeKeys(tree);
+    Grower grower(tree, kFaulty, 1);
+    const ScanResult result = Scan(tree.Root(), &grower);
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{Line(kBefore, "before"), Line(kFaulty, kNotAString),
+                                        Line(kAfter, "after")}));
+    EXPECT_FALSE(result.keyLeftOpen);
+}
+
+// A key deleted after it was opened cannot have its subkeys counted: the list is emptied
+// all the same, so that the names of the key listed before (the lister lists each of its
+// roots into one list) are not taken for its own.
+TEST(RegistryFaults, KeyDeletedBeforeItsSubkeysAreCounted) {
+    KeyTree tree;
+    tree.Create("Listed\\{00000000-0000-4000-8000-000000000000}");
+    tree.Create("Deleted\\{10000000-0000-4000-8000-000000000000}");
+    vcl::TRegistry registry;
+    registry.SetRootKey(HKEY_CLASSES_ROOT);
+    vcl::TStringList<char> names;
+    std::vector<vcl::TRegistry::KeyName> exact;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Listed")));
+    registry.GetKeyNames(names, exact);
+    ASSERT_EQ(names.Count(), 1);
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Deleted")));
+    Check(RegDeleteTreeA(tree.Create(""), "Deleted"), "deleting the opened key");
+    DWORD count = 0;
+    ASSERT_NE(RegQueryInfoKeyW(registry.CurrentKey(), nullptr, nullptr, nullptr, &count, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS)
+        << "the deleted key could still be counted";
+    registry.GetKeyNames(names, exact);
+    EXPECT_EQ(Items(names), std::vector<std::string>{});
+    EXPECT_TRUE(exact.empty());
 }
 
 TEST(RegistryFaults, KeysAtTheRegistrysLimits) {

@@ -198,12 +198,12 @@ AnsiString TRegistry::ReadString(const AnsiString& name) {
     }
     if (size == 0) return {};
     if (!IsText(type)) throw NotTextError(name, type);
-    if (hooks_ != nullptr) hooks_->BeforeDataRead(name, type, size);
 
     // The value may change between the size query and the read: a grown value answers
     // ERROR_MORE_DATA with its new size, and the read is repeated with a larger buffer.
     std::string buffer;
     for (int attempt = 1;; ++attempt) {
+        if (hooks_ != nullptr) hooks_->BeforeDataRead(name, type, size);
         buffer.assign(size, '\0');
         DWORD got = size;
         const LONG result = RegQueryValueExA(currentKey_, name.c_str(), nullptr, &type,

@@ -25,7 +25,8 @@ public:
     // When GetKeyNames has fetched the names of a key it could count, before the caller
     // sees the list.
     virtual void AfterListing(const TStrings<char>& /*names*/) {}
-    // In ReadString, once the value's type and size are known and before its data is read.
+    // In ReadString, once the value's type and size are known, before each read of its data,
+    // with the size of the buffer that the read gets (larger after each "more data").
     virtual void BeforeDataRead(const AnsiString& /*name*/, DWORD /*type*/, DWORD /*size*/) {}
 };
 
