@@ -8,7 +8,7 @@
 #include "vcl/unicode.h"
 #include "vcl/win32/counted_key.h"
 #include "vcl/win32/registry_test_hooks.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_chars.h"
 
 namespace vcl {
 
