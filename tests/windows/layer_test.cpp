@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/windows/edit_probe.h"
+#include "vcl/form_reader.h"
 #include "vcl/win32/application.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
@@ -90,7 +91,7 @@ class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TTestForm>();
-        form_->CreateFromDescription(kDescription, nullptr);
+        form_->CreateFromDesign(vcl::formdesc::ParseForm(kDescription), nullptr);
         ASSERT_NE(form_->Wide, nullptr);
         memo_ = form_->Wide->Handle();
     }
@@ -364,7 +365,7 @@ TEST(LayerBinding, DescriptionThatDoesNotFitTheFormClassFails) {
     for (const auto& c : cases) {
         TTestForm form;
         try {
-            form.CreateFromDescription(c.text, nullptr);
+            form.CreateFromDesign(vcl::formdesc::ParseForm(c.text), nullptr);
             ADD_FAILURE() << "no error for: " << c.text;
         } catch (const vcl::EFormDescriptionError& e) {
             EXPECT_EQ(std::string(e.what()).find(c.expected), 0u)
@@ -380,7 +381,7 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
     public:
         TFarForm() : TForm("TFarForm") {}
     } form;
-    form.CreateFromDescription(R"(Far: TFarForm {
+    form.CreateFromDesign(vcl::formdesc::ParseForm(R"(Far: TFarForm {
   ClientWidth = 32767
   ClientHeight = 32767
   Near: TEdit {
@@ -391,8 +392,8 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
     Anchors = Left Top Right Bottom
     TabOrder = 0
   }
-})",
-                               nullptr);
+})"),
+                          nullptr);
     const HWND edit = form.FindControl("Near")->Handle();
     SetWindowPos(form.Handle(), nullptr, 0, 0, 640, 480,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
