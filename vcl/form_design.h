@@ -43,6 +43,7 @@ constexpr bool KindsInOrder() {
     return true;
 }
 static_assert(KindsInOrder(), "kKinds has one row for each Kind, in its order");
+static_assert(!FindControlClass(""), "a form's row names no control class");
 
 enum class Colour { ButtonFace, Window, WindowText };
 enum class Charset { Default, Ansi };

@@ -408,6 +408,45 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
     EXPECT_EQ(r.bottom - r.top, client.bottom);
 }
 
+// A block that no field of the form class keeps still makes a control of its own class,
+// over the system class of that control; a memo's lines are then UTF-16.
+TEST(LayerBinding, ControlsWithoutAFieldAreMadeOfTheirDesignedClass) {
+    class TBareForm : public vcl::TForm {
+    public:
+        TBareForm() : TForm("TBareForm") {}
+    } form;
+    form.CreateFromDesign(vcl::formdesc::ParseForm(R"(Bare: TBareForm {
+  ClientWidth = 200
+  ClientHeight = 100
+  Press: TButton {
+    TabOrder = 0
+  }
+  Entry: TEdit {
+    TabOrder = 1
+  }
+  Box: TMemo {
+    TabOrder = 2
+  }
+})"),
+                          nullptr);
+    const struct {
+        const char* name;
+        const wchar_t* systemClass;
+        bool made;
+    } cases[] = {
+        {"Press", L"Button", dynamic_cast<vcl::TButton*>(form.FindControl("Press")) != nullptr},
+        {"Entry", L"Edit", dynamic_cast<vcl::TEdit*>(form.FindControl("Entry")) != nullptr},
+        {"Box", L"Edit", dynamic_cast<vcl::TMemo<char16_t>*>(form.FindControl("Box")) != nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.made);
+        wchar_t systemClass[32] = {};
+        GetClassNameW(form.FindControl(c.name)->Handle(), systemClass, 32);
+        EXPECT_EQ(_wcsicmp(systemClass, c.systemClass), 0);
+    }
+}
+
 // The main form of the entry test: the layer test carries its description as TENTRYFORM.
 class TEntryForm : public vcl::TForm {
 public:
