@@ -411,10 +411,7 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
 // A block that no field of the form class keeps still makes a control of its own class,
 // over the system class of that control; a memo's lines are then UTF-16.
 TEST(LayerBinding, ControlsWithoutAFieldAreMadeOfTheirDesignedClass) {
-    class TBareForm : public vcl::TForm {
-    public:
-        TBareForm() : TForm("TBareForm") {}
-    } form;
+    vcl::TForm form("TBareForm");
     form.CreateFromDesign(vcl::formdesc::ParseForm(R"(Bare: TBareForm {
   ClientWidth = 200
   ClientHeight = 100
