@@ -411,8 +411,7 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
 // A block that no field of the form class keeps still makes a control of its own class,
 // over the system class of that control; a memo's lines are then UTF-16.
 TEST(LayerBinding, ControlsWithoutAFieldAreMadeOfTheirDesignedClass) {
-    vcl::TForm form("TBareForm");
-    form.CreateFromDesign(vcl::formdesc::ParseForm(R"(Bare: TBareForm {
+    const vcl::formdesc::Design design = vcl::formdesc::ParseForm(R"(Bare: TBareForm {
   ClientWidth = 200
   ClientHeight = 100
   Press: TButton {
@@ -424,8 +423,9 @@ TEST(LayerBinding, ControlsWithoutAFieldAreMadeOfTheirDesignedClass) {
   Box: TMemo {
     TabOrder = 2
   }
-})"),
-                          nullptr);
+})");
+    vcl::TForm form("TBareForm");
+    form.CreateFromDesign(design, nullptr);
     const struct {
         const char* name;
         const wchar_t* systemClass;
@@ -441,6 +441,17 @@ TEST(LayerBinding, ControlsWithoutAFieldAreMadeOfTheirDesignedClass) {
         wchar_t systemClass[32] = {};
         GetClassNameW(form.FindControl(c.name)->Handle(), systemClass, 32);
         EXPECT_EQ(_wcsicmp(systemClass, c.systemClass), 0);
+    }
+
+    // A design made by hand can name a class that no control has: an error, not a crash.
+    vcl::formdesc::Design odd = design;
+    odd.controls.back().className = "TLabel";
+    vcl::TForm oddForm("TBareForm");
+    try {
+        oddForm.CreateFromDesign(odd, nullptr);
+        ADD_FAILURE() << "no error for a TLabel";
+    } catch (const vcl::EFormDescriptionError& e) {
+        EXPECT_STREQ(e.what(), "line 10: Box: no control is a TLabel");
     }
 }
 
