@@ -16,7 +16,7 @@
 class BenchMemo {
 public:
     BenchMemo() : form_(std::make_unique<TForm2>()) {
-        form_->CreateFromResource(nullptr);
+        form_->CreateFromDesign(vcl::ReadFormDesign(form_->ClassName()), nullptr);
         form_->OnShow = nullptr;
         ShowWindow(form_->Handle(), SW_SHOWNORMAL);
         UpdateWindow(form_->Handle());

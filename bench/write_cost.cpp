@@ -1,7 +1,7 @@
 // What the memo's two ways of writing back cost in velmora's own themed box (its form class,
 // description and manifest, as annotator_floor has them): one WM_SETTEXT of the whole text
 // against EM_SETSEL + EM_REPLACESEL of one run of lines. The memo's choice between the two
-// is set from these figures (WriteWhole in vcl/boxtext.h).
+// is set from these figures (WholeWriteIsCheaper in vcl/memo_write.h).
 //
 //   write_cost.exe LINES...       e.g. write_cost.exe 20000 100000 200000
 //

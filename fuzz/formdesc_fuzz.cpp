@@ -8,7 +8,7 @@
 //   or class; a property given twice; a line that is no statement; a nested control; a name
 //   used twice; a taken tab order; a missing TabOrder or client size, or half of a size;
 //   text after the form; a block left open) must fail at the line that holds the fault, as
-//   the reader's contract in formdesc.h places it;
+//   the reader's contract in form_reader.h places it;
 // - anything else, the bytes as they are: a design or the reader's own error, whose line
 //   lies within the text's lines; any other exception, a crash or a hang is a finding.
 // It does not check the wording of the errors, defaults of properties never written beyond
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "vcl/formdesc.h"
+#include "vcl/form_reader.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ private:
         Property(name, "\"" + text.first + "\"");
         return text.second;
     }
-    Binding Handler(const std::string& name) {
+    HandlerName Handler(const std::string& name) {
         const std::string handler = Name("On");
         return {handler, Property(name, handler)};
     }
@@ -433,7 +433,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
         try {
-            LoadForm(text);
+            ParseForm(text);
         } catch (const vcl::EFormDescriptionError& e) {
             FUZZ_CHECK(e.Line() >= 1 && e.Line() <= lines, e.what());
             FUZZ_CHECK(std::string(e.what()).starts_with("line " + std::to_string(e.Line()) + ": "),
@@ -451,7 +451,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     if (faultLine == 0x7FFFFFFF) faultLine = lines;
     try {
-        const Design form = LoadForm(text);
+        const Design form = ParseForm(text);
         FUZZ_CHECK(!fault, "a fault at line " + std::to_string(faultLine) + " passed" + Show(text));
         CheckReadBack(form, writer.expected, text);
     } catch (const vcl::EFormDescriptionError& e) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "vcl/memo_write.h"
 #include "vcl/textlines.h"
 
 namespace {
@@ -87,7 +88,7 @@ void CheckRuns(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
     using Text = std::basic_string<CharT>;
     const Text lineBreak{CharT('\r'), CharT('\n')};
     const std::vector<typename vcl::TextLines<CharT>::Run> runs = table.ChangedRuns();
-    Text text(table.ReadText());
+    Text text(table.TextAsRead());
     size_t nextBegin = text.size();
     int nextFirst = table.Count();
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
@@ -102,7 +103,7 @@ void CheckRuns(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
             if (i < run->last) written += lineBreak;
         }
         if (run->breakAfter) written += lineBreak;
-        FUZZ_CHECK(table.RunSize(*run) == written.size(), where);
+        FUZZ_CHECK(vcl::RunSize(table, *run) == written.size(), where);
         text.replace(run->begin, run->end - run->begin, written);
         nextBegin = run->begin;
         nextFirst = run->first;

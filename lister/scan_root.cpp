@@ -37,20 +37,19 @@ void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl
     if (!registry.OpenKeyReadOnly(rootPath)) return;
     // Each name also as the registry holds it: the listed spelling can be another key's
     // name, where the code page lacks a character of it.
-    std::vector<vcl::TRegistry::KeyName> exactNames;
-    registry.GetKeyNames(names, exactNames);
+    const std::vector<vcl::TRegistry::ListedKey> keys = registry.ListKeys();
     registry.CloseKey();
+    names.Clear();
+    for (const auto& key : keys) names.Add(key.spelling);
 
     // A snapshot: the names are all fetched before any value is read.
-    const int count = names.Count();
-    for (int index = 0; index < count; ++index) {
-        const vcl::AnsiString listed = names[index];
-        const vcl::AnsiString guid = guidtag::NormalizeGuidText(listed);
+    for (const auto& key : keys) {
+        const vcl::AnsiString guid = guidtag::NormalizeGuidText(key.spelling);
         if (!guidtag::IsGuidCandidate(guid)) continue;
 
         vcl::AnsiString value;
         // Opened by the listed key's own name: a bare GUID's key has no braces.
-        if (registry.OpenKeyReadOnly(rootPath, exactNames[static_cast<size_t>(index)])) {
+        if (registry.OpenKeyReadOnly(rootPath, key.name)) {
             value = ShownValue(registry);
             registry.CloseKey();
         } else {

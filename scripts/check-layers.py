@@ -1,96 +1,138 @@
 #!/usr/bin/env python3
-"""Checks that includes run down the layers, never up, and names each one that does not.
+"""Checks every include against the rules of the folder that holds the file, and names each
+one that breaks them, with its file and line.
 
-Inside vcl/win32 every file belongs to a room (a header and its source: forms.h and
-forms.cpp are the room "forms"), and the rooms stand in the order below, the lowest first.
-A file may include headers of its own room and of the rooms below it. A file of vcl/win32
-that has no room here fails the check too: a new room gets its place in ROOMS first.
+Each folder of the layers has a file include-rules that says what its files may include
+(vcl/include-rules describes the form). A file of a folder below a ruled one that has no
+rules of its own fails the check too: a new folder gets its rules first.
 
-The portable code (the top level of vcl/, and guidtag/) includes neither vcl/win32 nor
-<windows.h>: it is built and tested natively.
-
-This list is the one place that the order is written; docs/ARCHITECTURE.md says what each
-room is for.
+The rules of vcl/win32 also place each of its files in a room, in wings over the rooms they
+share (vcl/win32/include-rules says how a room may include another). A file of vcl/win32
+that has no room there fails the check.
 """
 import pathlib
 import re
 import sys
 
-ROOMS = [
-    "counted_key",  # a key opened by its whole counted name, through the native API
-    "wintext",  # our strings at the edge of the wide API: window text, resources, errors
-    "ansi_win32",  # the ANSI code page's conversions, for the portable string routines
-    "window",  # the one window procedure, the exception firewall and its error sink
-    "registry",  # TRegistry
-    "memo_lines",  # a memo's lines over its EDIT control
-    "controls",  # TButton, TEdit, TMemo
-    "forms",  # TForm: the window built from its description, keyboard, dispatch
-    "error_box",  # the error box
-    "application",  # the application object, the message loop, the program's entry
-]
-# Files that belong to a room of another name.
-ROOM_OF = {"registry_test_hooks": "registry"}
-
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+RULES = "include-rules"
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = ("*.h", "*.cpp")
+SHARED = "shared"
+
+
+class Rules:
+    """One folder's include rules, and its rooms where it has any."""
+
+    def __init__(self, path):
+        self.path = path
+        self.rules = []  # (allowed, pattern)
+        self.rooms = {}  # file stem -> (wing, room name, rank)
+        rank = 0
+        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            line = raw.split("#", 1)[0].split()
+            if not line:
+                continue
+            if line[0] in ("+", "-") and len(line) == 2:
+                self.rules.append((line[0] == "+", line[1]))
+            elif line[0] == "room" and len(line) >= 3:
+                wing, name = line[1], line[2]
+                for stem in [name] + line[3:]:
+                    self.rooms[stem] = (wing, name, rank)
+                rank += 1
+            else:
+                sys.exit(f"{path}:{number}: cannot read the rule {raw.strip()!r}")
+
+    def allows(self, target, system):
+        """Whether an include of target (a path from the root, or a system header's name)
+        is allowed: the longest rule that fits decides."""
+        best = None
+        for allowed, pattern in self.rules:
+            if pattern.startswith("<") != system:
+                continue
+            if system:
+                name = pattern[1:-1]
+                fits = target.startswith(name[:-1]) if name.endswith("*") else target == name
+            else:
+                fits = target.startswith(pattern) if pattern.endswith("/") else target == pattern
+            if fits and (best is None or len(pattern) > len(best[1])):
+                best = (allowed, pattern)
+        if best is None:
+            return system  # the standard library and the system's headers, unless refused
+        return best[0]
+
+    def room_fault(self, stem, target_stem):
+        """Why a file of room stem may not include the header of target_stem, or None."""
+        wing, name, rank = self.rooms[stem]
+        other_wing, other, other_rank = self.rooms[target_stem]
+        if other == name:
+            return None
+        if other_wing == wing or other_wing == SHARED:
+            if other_wing != wing or other_rank < rank:
+                return None
+            return f"room {name} includes a header of {other}, above it"
+        if wing == SHARED:
+            return f"the shared room {name} includes a header of {other}, of the {other_wing} wing"
+        return f"the {wing} wing's room {name} includes a header of {other}, of the {other_wing} wing"
 
 
 def includes(path):
-    """Each include of the file: its line number and the name it includes."""
+    """Each include of the file: its line number, the name it includes and whether that is
+    a system header (<...>)."""
     text = path.read_text(encoding="utf-8", errors="replace")
     for number, line in enumerate(text.splitlines(), 1):
         match = INCLUDE.match(line)
         if match:
-            yield number, match.group(1)
-
-
-def room(stem):
-    return ROOM_OF.get(stem, stem)
+            yield number, match.group(2), match.group(1) == "<"
 
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
-    win32 = root / "vcl" / "win32"
-    rank = {name: i for i, name in enumerate(ROOMS)}
+    ruled = {
+        p.parent: Rules(p) for p in root.rglob(RULES) if "build" not in p.relative_to(root).parts
+    }
     faults = []
     checked = 0
 
-    for path in sorted(p for pattern in SOURCES for p in win32.glob(pattern)):
-        checked += 1
-        name = path.relative_to(root)
-        own = room(path.stem)
-        if own not in rank:
-            faults.append(f"{name}: room {own} has no place in the order")
+    sources = sorted(
+        p
+        for pattern in SOURCES
+        for p in root.rglob(pattern)
+        if any(folder == p.parent or folder in p.parents for folder in ruled)
+    )
+    for path in sources:
+        name = path.relative_to(root).as_posix()
+        rules = ruled.get(path.parent)
+        if rules is None:
+            faults.append(f"{name}: its folder has no {RULES}")
             continue
-        for line, target in includes(path):
-            target_path = pathlib.PurePosixPath(target)
-            if target_path.parent == pathlib.PurePosixPath("."):
-                # A bare name stands for a file beside this one, where there is one.
-                if not (win32 / target).exists():
-                    continue
-            elif str(target_path.parent) != "vcl/win32":
-                continue
-            other = room(target_path.stem)
-            if other not in rank:
-                faults.append(f"{name}:{line}: includes {target}, whose room has no place")
-            elif rank[other] > rank[own]:
-                faults.append(f"{name}:{line}: room {own} includes {target}, of {other} above it")
-
-    portable = [p for pattern in SOURCES for p in (root / "vcl").glob(pattern)]
-    portable += [p for pattern in SOURCES for p in (root / "guidtag").rglob(pattern)]
-    for path in sorted(portable):
         checked += 1
-        name = path.relative_to(root)
-        for line, target in includes(path):
-            if target.lower() == "windows.h" or target.startswith("vcl/win32/"):
-                faults.append(f"{name}:{line}: portable code includes {target}")
+        if rules.rooms and path.stem not in rules.rooms:
+            faults.append(f"{name}: it has no room in {rules.path.relative_to(root).as_posix()}")
+            continue
+        for line, target, system in includes(path):
+            if not system and "/" not in target and (path.parent / target).exists():
+                # A bare name stands for a file beside this one.
+                target = (path.parent / target).relative_to(root).as_posix()
+            if not rules.allows(target, system):
+                shown = f"<{target}>" if system else target
+                faults.append(f"{name}:{line}: includes {shown}, which its folder's rules refuse")
+                continue
+            target_path = root / target
+            if system or not rules.rooms or target_path.parent != path.parent:
+                continue
+            if target_path.stem not in rules.rooms:
+                faults.append(f"{name}:{line}: includes {target}, which has no room")
+                continue
+            fault = rules.room_fault(path.stem, target_path.stem)
+            if fault:
+                faults.append(f"{name}:{line}: {fault}")
 
     if faults:
-        print(f"layers: {len(faults)} include(s) against the order of the layers:")
+        print(f"layers: {len(faults)} include(s) against the rules of the layers:")
         for fault in faults:
             print(f"  {fault}")
         return 1
-    print(f"layers: {checked} files include only their own room and the rooms below")
+    print(f"layers: {checked} files in {len(ruled)} folders include only what their rules allow")
     return 0
 
 

@@ -1,15 +1,51 @@
 // The design of a form: its window, its controls, their settings and the handler each event
-// calls, as its form description gives them (vcl/formdesc.h reads one). The layer builds the
-// window from it.
+// calls, as its form description gives them (vcl/form_reader.h reads one). The layer builds
+// the window from it.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vcl::formdesc {
 
+// The kinds of block, and below them the one table of what each is called: a new control
+// is a value here, a row there, and its class in the Win32 layer (vcl/win32/controls.h).
 enum class Kind { Form, Button, Edit, Memo };
+struct KindName {
+    Kind kind;
+    // A control's class as a description names it, the layer's control class by its
+    // kClassName; a form's is its form class's own ("TForm2"), so none here.
+    std::string_view className;
+    // What the reader's table of properties names the kind by.
+    char letter;
+};
+inline constexpr KindName kKinds[] = {
+    {Kind::Form, "", 'F'},
+    {Kind::Button, "TButton", 'B'},
+    {Kind::Edit, "TEdit", 'E'},
+    {Kind::Memo, "TMemo", 'M'},
+};
+constexpr const KindName& NameOf(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+// The kind of control a description's class name makes, or nullptr for no control class.
+constexpr const KindName* FindControlClass(std::string_view className) {
+    for (const KindName& row : kKinds) {
+        if (row.kind != Kind::Form && row.className == className) return &row;
+    }
+    return nullptr;
+}
+constexpr bool KindsInOrder() {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+        if (kKinds[i].kind != Kind(i)) return false;
+    }
+    return true;
+}
+static_assert(KindsInOrder(), "kKinds has one row for each Kind, in its order");
+static_assert(!FindControlClass(""), "a form's row names no control class");
+
 enum class Colour { ButtonFace, Window, WindowText };
 enum class Charset { Default, Ansi };
 enum class ScrollBars { None, Vertical };
@@ -33,7 +69,7 @@ struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
 };
 // An event's handler by name (empty for none), and the line that names it.
-struct Binding {
+struct HandlerName {
     std::string handler;
     int line = 0;
 };
@@ -51,7 +87,7 @@ struct Design {
     int tabOrder = 0;          // Button, Edit, Memo: each gives its own, unique in the form
     bool visible = true;       // Button, Edit, Memo
     Anchors anchors;           // Button, Edit, Memo
-    Binding onClick;           // Button
+    HandlerName onClick;       // Button
     bool readOnly = false;     // Memo
     bool wordWrap = true;      // Memo
     ScrollBars scrollBars = ScrollBars::None;  // Memo
@@ -60,7 +96,7 @@ struct Design {
     Colour colour = Colour::ButtonFace;     // Form
     int pixelsPerInch = 96;                 // Form
     int textHeight = 13;  // Form: the font's text height when designed; the layout scales by it
-    Binding onShow;       // Form
+    HandlerName onShow;   // Form
     std::vector<Design> controls;  // Form: in creation order
 };
 

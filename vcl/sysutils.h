@@ -23,21 +23,22 @@ namespace detail {
 
 // Character codes compared as unsigned, so that ANSI bytes above 127 are not negative.
 template <class CharT>
-constexpr std::uint32_t Code(CharT c) {
+constexpr std::uint32_t UnsignedCode(CharT c) {
     return static_cast<std::make_unsigned_t<CharT>>(c);
 }
 
 template <class CharT>
 constexpr int HexDigitValue(CharT c) {
-    const std::uint32_t code = Code(c);
+    const std::uint32_t code = UnsignedCode(c);
     if (code >= '0' && code <= '9') return static_cast<int>(code - '0');
     if (code >= 'a' && code <= 'f') return static_cast<int>(code - 'a' + 10);
     if (code >= 'A' && code <= 'F') return static_cast<int>(code - 'A' + 10);
     return -1;
 }
 
+// ASCII text (digits and signs) in either character width, one unit per character.
 template <class CharT>
-String<CharT> Widen(std::string_view ascii) {
+String<CharT> FromAscii(std::string_view ascii) {
     return String<CharT>(ascii.begin(), ascii.end());
 }
 
@@ -48,21 +49,22 @@ String<CharT> Widen(std::string_view ascii) {
 // significant hexadecimal digits read as two's complement. Nothing may follow the digits.
 template <class CharT>
 bool TryStrToInt(std::basic_string_view<CharT> text, std::int32_t& value) {
-    using detail::Code;
+    using detail::UnsignedCode;
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && Code(text[i]) == ' ') ++i;
+    while (i < n && UnsignedCode(text[i]) == ' ') ++i;
     bool negative = false;
-    if (i < n && (Code(text[i]) == '-' || Code(text[i]) == '+')) {
-        negative = Code(text[i]) == '-';
+    if (i < n && (UnsignedCode(text[i]) == '-' || UnsignedCode(text[i]) == '+')) {
+        negative = UnsignedCode(text[i]) == '-';
         ++i;
     }
     bool hex = false;
-    if (i < n && (Code(text[i]) == '$' || Code(text[i]) == 'x' || Code(text[i]) == 'X')) {
+    if (i < n && (UnsignedCode(text[i]) == '$' || UnsignedCode(text[i]) == 'x' ||
+                  UnsignedCode(text[i]) == 'X')) {
         hex = true;
         ++i;
-    } else if (i + 1 < n && Code(text[i]) == '0' &&
-               (Code(text[i + 1]) == 'x' || Code(text[i + 1]) == 'X')) {
+    } else if (i + 1 < n && UnsignedCode(text[i]) == '0' &&
+               (UnsignedCode(text[i + 1]) == 'x' || UnsignedCode(text[i + 1]) == 'X')) {
         hex = true;
         i += 2;
     }
@@ -86,7 +88,7 @@ bool TryStrToInt(std::basic_string_view<CharT> text, std::int32_t& value) {
 
     const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
     for (; i < n; ++i) {
-        const std::uint32_t code = Code(text[i]);
+        const std::uint32_t code = UnsignedCode(text[i]);
         if (code < '0' || code > '9') return false;
         magnitude = magnitude * 10 + (code - '0');
         if (magnitude > limit) return false;
@@ -120,7 +122,7 @@ std::int32_t StrToInt(const String<CharT>& text) {
 // Decimal, with a "-" for negative values and no leading zeros.
 template <class CharT>
 String<CharT> IntToStr(std::int64_t value) {
-    return detail::Widen<CharT>(std::to_string(value));
+    return detail::FromAscii<CharT>(std::to_string(value));
 }
 
 // Removes every character of code 32 or below from both ends; inner characters stay.
@@ -129,8 +131,8 @@ template <class CharT>
 std::basic_string_view<CharT> TrimView(std::basic_string_view<CharT> text) {
     size_t first = 0;
     size_t last = text.size();
-    while (first < last && detail::Code(text[first]) <= 32) ++first;
-    while (last > first && detail::Code(text[last - 1]) <= 32) --last;
+    while (first < last && detail::UnsignedCode(text[first]) <= 32) ++first;
+    while (last > first && detail::UnsignedCode(text[last - 1]) <= 32) --last;
     return text.substr(first, last - first);
 }
 template <class CharT>

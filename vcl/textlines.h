@@ -104,13 +104,14 @@ public:
     }
 
     // The text as it was read (empty after Clear).
-    View ReadText() const { return text_; }
+    View TextAsRead() const { return text_; }
 
     // A run of consecutive changed lines, first to last, and the characters [begin, end) of
     // the text as read that they take the place of. Writing breakBefore ? CR LF : "", the
     // lines joined by CR LF, breakAfter ? CR LF : "" over those characters turns the text
     // as read into Text(): a run that reaches past the lines read ends with its own break,
-    // and one that starts there gives the last line read the break it lacked.
+    // and one that starts there gives the last line read the break it lacked. What a text
+    // box gets written over them is vcl/memo_write.h's.
     struct Run {
         int first;
         int last;
@@ -135,13 +136,6 @@ public:
         }
         return runs;
     }
-    // The length of a run's text, as the comment on Run gives it.
-    size_t RunSize(const Run& run) const {
-        size_t size = 2 * static_cast<size_t>(run.last - run.first);
-        for (int i = run.first; i <= run.last; ++i) size += Line(i).size();
-        return size + (run.breakBefore ? 2 : 0) + (run.breakAfter ? 2 : 0);
-    }
-
     static View LineBreak() { return View(kBreakChars, 2); }
 
 private:

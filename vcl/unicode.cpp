@@ -82,6 +82,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 // The system's conversions count in an int: a text goes in pieces of a size they can take.
 std::u16string AnsiToUnicode(std::string_view text) {
+    // Defined on one side of the ANSI seam (vcl/unicode.h says which): the system's code
+    // page on Windows, Windows-1252 elsewhere.
     return detail::AnsiToUnicodeInPieces(text, detail::kAnsiPieceLimit);
 }
 

@@ -23,8 +23,9 @@ std::u16string AnsiToUnicode(std::string_view text);
 std::string UnicodeToAnsi(std::u16string_view text);
 
 // Where a cut of an ANSI text at most limit bytes from its start must end so that it
-// splits no character: limit itself (or the text's end), or one byte before it where a
-// double-byte character would be split. Windows-1252 has no such characters.
+// splits no character: the last character boundary at or before limit (or the text's end).
+// That is limit itself in a single-byte code page such as Windows-1252, up to one byte
+// before it in a double-byte one, and up to three bytes before it in UTF-8.
 size_t AnsiCutEnd(std::string_view text, size_t limit);
 
 // Text of either character width as UTF-16 and back: char is the ANSI code page, char16_t
@@ -51,6 +52,11 @@ std::basic_string<CharT> FromUtf16(std::u16string_view text) {
     return FromUtf16<CharT>(std::u16string(text));
 }
 
+// The ANSI side of these conversions (AnsiCutEnd and the two in detail below) is a seam
+// that only the linker closes: each is defined twice, once per side, and vcl/CMakeLists.txt
+// builds one of the two into the core: vcl/win32/ansi_code_page_system.cpp on Windows (the
+// system's code page, through its conversion calls) and vcl/ansi_code_page_cp1252.cpp
+// elsewhere (Windows-1252, by table).
 namespace detail {
 // The two above, with the pieces that the system converts at a time (its calls count in
 // an int) limited to pieceLimit characters, so that a test can make a short text take

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/boxtext.h"
+#include "vcl/memo_write.h"
 #include "vcl/textlines.h"
 
 namespace {
@@ -15,11 +15,11 @@ using Lines = vcl::TextLines<char16_t>;
 
 // The runs' texts written over the text as read, the last run first, as the memo does.
 std::u16string WrittenByRuns(const Lines& lines) {
-    std::u16string text(lines.ReadText());
+    std::u16string text(lines.TextAsRead());
     const std::vector<Lines::Run> runs = lines.ChangedRuns();
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         const std::u16string replacement = vcl::RunText(lines, *run);
-        EXPECT_EQ(replacement.size(), lines.RunSize(*run));
+        EXPECT_EQ(replacement.size(), vcl::RunSize(lines, *run));
         text.replace(run->begin, run->end - run->begin, replacement);
     }
     return text;
@@ -113,7 +113,8 @@ TEST(BoxText, WholeWriteOnlyWhereReplacingTheRunsCostsMore) {
         {"a few lines in a small box", 2, 40, 100, 4000, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(vcl::WriteWhole(c.runs, c.runChars, c.boxLines, c.totalChars), c.whole) << c.what;
+        EXPECT_EQ(vcl::WholeWriteIsCheaper(c.runs, c.runChars, c.boxLines, c.totalChars), c.whole)
+            << c.what;
     }
 }
 
@@ -121,6 +122,68 @@ TEST(BoxText, StandInsAreTheControlPictures) {
     std::u16string shown;
     vcl::AppendShown(shown, std::u16string(u"\0\r\n\t\u2400 \u00e9", 7));
     EXPECT_EQ(shown, u"\u2400\u240D\u240A\t\u2400 \u00e9");
+}
+
+// Only UTF-8 among the ANSI code pages holds the pictures; a real one in brakkon's lines
+// must not look like the stand-in of a NUL, CR or LF, while velmora's pasted text keeps it.
+TEST(BoxText, RealPicturesAreMarkedOnlyInAnsiLines) {
+    const std::u16string pictures = u"\u2400\u240D\u240A";
+    const std::u16string controls(u"\0\r\n", 3);
+    const struct {
+        vcl::LineSource source;
+        std::u16string shownPictures;
+    } cases[] = {
+        {vcl::LineSource::Utf16, pictures},
+        {vcl::LineSource::Ansi, u"\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.source));
+        Lines lines(std::u16string(u"read \u2400\r\nplain\r\nlast"));
+        lines.Put(1, pictures + controls);
+        lines.Add(u"x" + pictures);
+        // Text the box held stays as read; changed lines get the stand-ins and the marks.
+        const std::u16string box = u"read \u2400\r\n" + c.shownPictures + pictures +
+                                   u"\r\nlast\r\nx" + c.shownPictures + u"\r\n";
+        EXPECT_EQ(vcl::BoxText(lines, c.source), box);
+        std::u16string written(lines.TextAsRead());
+        const std::vector<Lines::Run> runs = lines.ChangedRuns();
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            written.replace(run->begin, run->end - run->begin, vcl::RunText(lines, *run, c.source));
+        }
+        EXPECT_EQ(written, box);
+    }
+}
+
+// The plan picks the whole write where nothing of the text read is left to replace in, or
+// where it is cheaper; else the changed runs, in order.
+TEST(BoxText, PlanReplacesRunsOnlyInABoxThatStillHoldsTheTextRead) {
+    std::u16string big;
+    for (int i = 0; i < 20000; ++i) big += u"0123456789\r\n";
+    const struct {
+        const char* what;
+        std::u16string text;
+        bool cleared;
+        std::vector<int> changed;
+        bool whole;
+        size_t runs;
+    } cases[] = {
+        {"cleared", big, true, {5}, true, 0},
+        {"empty when read", u"", false, {}, true, 0},
+        {"two lines of a large box", big, false, {5, 9000}, false, 2},
+        {"one line of a small box", u"a\r\nb\r\n", false, {1}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines(c.text);
+        for (int index : c.changed) lines.Put(index, u"changed");
+        if (c.text.empty()) lines.Add(u"added");
+        const vcl::MemoWrite write = vcl::PlanMemoWrite(lines, c.cleared);
+        EXPECT_EQ(write.whole, c.whole);
+        ASSERT_EQ(write.runs.size(), c.runs);
+        for (size_t i = 0; i < c.runs; ++i) {
+            EXPECT_EQ(write.runs[i].first, c.changed[i]);
+        }
+    }
 }
 
 }  // namespace

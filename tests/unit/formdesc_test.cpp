@@ -1,4 +1,4 @@
-#include "vcl/formdesc.h"
+#include "vcl/form_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace vcl::formdesc;
 
 std::string ErrorOf(const std::string& text) {
     try {
-        LoadForm(text);
+        ParseForm(text);
     } catch (const vcl::EFormDescriptionError& e) {
         return e.what();
     }
@@ -28,7 +28,7 @@ TEST(FormDescription, ShippedDescriptionsLoad) {
 }
 
 TEST(FormDescription, ReadsValuesAndDefaults) {
-    const Design form = LoadForm(
+    const Design form = ParseForm(
         "# comment line\n"
         "Form2: TForm2 {\n"
         "  Caption = \"caf\xC3\xA9 # not a comment: x = y\"\n"

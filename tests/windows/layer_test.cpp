@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/windows/edit_probe.h"
+#include "vcl/form_reader.h"
 #include "vcl/win32/application.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
@@ -90,7 +91,7 @@ class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TTestForm>();
-        form_->CreateFromDescription(kDescription, nullptr);
+        form_->CreateFromDesign(vcl::formdesc::ParseForm(kDescription), nullptr);
         ASSERT_NE(form_->Wide, nullptr);
         memo_ = form_->Wide->Handle();
     }
@@ -364,7 +365,7 @@ TEST(LayerBinding, DescriptionThatDoesNotFitTheFormClassFails) {
     for (const auto& c : cases) {
         TTestForm form;
         try {
-            form.CreateFromDescription(c.text, nullptr);
+            form.CreateFromDesign(vcl::formdesc::ParseForm(c.text), nullptr);
             ADD_FAILURE() << "no error for: " << c.text;
         } catch (const vcl::EFormDescriptionError& e) {
             EXPECT_EQ(std::string(e.what()).find(c.expected), 0u)
@@ -380,7 +381,7 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
     public:
         TFarForm() : TForm("TFarForm") {}
     } form;
-    form.CreateFromDescription(R"(Far: TFarForm {
+    form.CreateFromDesign(vcl::formdesc::ParseForm(R"(Far: TFarForm {
   ClientWidth = 32767
   ClientHeight = 32767
   Near: TEdit {
@@ -391,8 +392,8 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
     Anchors = Left Top Right Bottom
     TabOrder = 0
   }
-})",
-                               nullptr);
+})"),
+                          nullptr);
     const HWND edit = form.FindControl("Near")->Handle();
     SetWindowPos(form.Handle(), nullptr, 0, 0, 640, 480,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -405,6 +406,53 @@ TEST(LayerLayout, ExtremeDesignedValuesLayOutWithoutOverflow) {
     EXPECT_EQ(r.right - r.left, client.right);
     EXPECT_EQ(r.top, -32768);
     EXPECT_EQ(r.bottom - r.top, client.bottom);
+}
+
+// A block that no field of the form class keeps still makes a control of its own class,
+// over the system class of that control; a memo's lines are then UTF-16.
+TEST(LayerBinding, ControlsWithoutAFieldAreMadeOfTheirDesignedClass) {
+    const vcl::formdesc::Design design = vcl::formdesc::ParseForm(R"(Bare: TBareForm {
+  ClientWidth = 200
+  ClientHeight = 100
+  Press: TButton {
+    TabOrder = 0
+  }
+  Entry: TEdit {
+    TabOrder = 1
+  }
+  Box: TMemo {
+    TabOrder = 2
+  }
+})");
+    vcl::TForm form("TBareForm");
+    form.CreateFromDesign(design, nullptr);
+    const struct {
+        const char* name;
+        const wchar_t* systemClass;
+        bool made;
+    } cases[] = {
+        {"Press", L"Button", dynamic_cast<vcl::TButton*>(form.FindControl("Press")) != nullptr},
+        {"Entry", L"Edit", dynamic_cast<vcl::TEdit*>(form.FindControl("Entry")) != nullptr},
+        {"Box", L"Edit", dynamic_cast<vcl::TMemo<char16_t>*>(form.FindControl("Box")) != nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.made);
+        wchar_t systemClass[32] = {};
+        GetClassNameW(form.FindControl(c.name)->Handle(), systemClass, 32);
+        EXPECT_EQ(_wcsicmp(systemClass, c.systemClass), 0);
+    }
+
+    // A design made by hand can name a class that no control has: an error, not a crash.
+    vcl::formdesc::Design odd = design;
+    odd.controls.back().className = "TLabel";
+    vcl::TForm oddForm("TBareForm");
+    try {
+        oddForm.CreateFromDesign(odd, nullptr);
+        ADD_FAILURE() << "no error for a TLabel";
+    } catch (const vcl::EFormDescriptionError& e) {
+        EXPECT_STREQ(e.what(), "line 10: Box: no control is a TLabel");
+    }
 }
 
 // The main form of the entry test: the layer test carries its description as TENTRYFORM.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/windows/edit_probe.h"
+#include "vcl/form_reader.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
@@ -64,7 +65,7 @@ class MemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TMemoForm>();
-        form_->CreateFromDescription(kMemoFormDescription, nullptr);
+        form_->CreateFromDesign(vcl::formdesc::ParseForm(kMemoFormDescription), nullptr);
     }
 
     std::unique_ptr<TMemoForm> form_;

@@ -62,7 +62,7 @@ LOGFONTW FontOf(HWND window) {
 TEST(ProgramForm, IsBuiltAsTheProgramNeedsIt) {
     const ProgramExpectation& expected = Expected();
     TForm2 form;
-    ASSERT_NO_THROW(form.CreateFromResource(nullptr));
+    ASSERT_NO_THROW(form.CreateFromDesign(vcl::ReadFormDesign(form.ClassName()), nullptr));
     EXPECT_EQ(static_cast<bool>(form.OnShow), expected.showBound);
 
     for (const auto& c : expected.controls) {

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "vcl/error_text.h"
+#include "vcl/form_reader.h"
+#include "vcl/unicode.h"
 #include "vcl/win32/error_box.h"
 #include "vcl/win32/wintext.h"
 
@@ -16,7 +18,14 @@ constexpr UINT kShowMainForm = WM_APP + 1;
 
 TApplication applicationObject;
 
-void ShowEscapedError(TObject* sender) noexcept { applicationObject.HandleException(sender); }
+void ShowEscapedError() noexcept { applicationObject.HandleException(nullptr); }
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
 
 std::u16string ModuleFileName() {
     std::u16string path(MAX_PATH, u'\0');
@@ -35,6 +44,10 @@ std::u16string ModuleFileName() {
 }  // namespace
 
 TApplication* const Application = &applicationObject;
+
+formdesc::Design ReadFormDesign(const std::string& className) {
+    return formdesc::ParseForm(win32::LoadResourceData(Utf8ToUtf16(Upper(className))));
+}
 
 TApplication::TApplication() { SetErrorSink(&ShowEscapedError); }
 
@@ -94,6 +107,9 @@ void TApplication::Run(MessageSource source) {
         ShowWindow(Handle(), show);
         iconic_ = true;
     } else {
+        // Shown without ShowWindow, which the system may give the starting process's show
+        // command in place of its own on a process's first call: that command is the main
+        // form's. Nor activated: the main form, shown next, is.
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                      SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         mainForm_->Show(show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);

@@ -16,6 +16,11 @@
 
 namespace vcl {
 
+// The design of the form class className, read from the program's RCDATA resource named
+// after the class in capitals ("TFORM2"). Throws when there is no such resource or the
+// reader refuses its description.
+formdesc::Design ReadFormDesign(const std::string& className);
+
 class TApplication : public TObject, private MessageTarget {
 public:
     // Installs the error display as the layer's error sink.
@@ -26,13 +31,13 @@ public:
     void Initialize();
 
     // Creates a form of class T, builds its window from the description stored under its
-    // class name in capitals ("TFORM2"), and stores it in reference. The first form
-    // created becomes the main form.
+    // class name (ReadFormDesign), and stores it in reference. The first form created
+    // becomes the main form.
     template <class T>
     void CreateForm(T*& reference) {
         EnsureWindow();
         auto form = std::make_unique<T>();
-        form->CreateFromResource(Handle(), Icon());
+        form->CreateFromDesign(ReadFormDesign(form->ClassName()), Handle(), Icon());
         reference = form.get();
         AddForm(std::move(form));
     }
@@ -47,7 +52,9 @@ public:
     int ExitCode() const { return exitCode_; }
 
     // Call from inside a catch block: drops EAbort, shows every other error in the error box
-    // (ErrorText and CurrentError in vcl/error_text.h say what it shows).
+    // (ErrorText and CurrentError in vcl/error_text.h say what it shows). The sender is the
+    // programs' to pass, as their handlers do; which object raised the error changes
+    // nothing in the box.
     void HandleException(TObject* sender) noexcept;
     // The error box for one error, captioned with the title.
     void ShowException(const Exception& error) noexcept;
@@ -68,7 +75,6 @@ private:
     void AddForm(std::unique_ptr<TForm> form);
     void RestoreMainForm();
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    TObject* Sender() override { return this; }
 
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;

@@ -3,23 +3,26 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "vcl/formdesc.h"
-#include "vcl/unicode.h"
-
 namespace vcl {
 namespace {
 
 // Control ids start above the dialog command ids (IDOK, IDCANCEL, ...).
 constexpr int kFirstControlId = 100;
 
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
+// The control that a block of one of these classes makes where no field of the form class
+// keeps it (a memo then has UTF-16 lines): one for each control kind of the design.
+template <class... Control>
+std::unique_ptr<TControl> MakeDefaultControl(std::string_view className) {
+    static_assert(sizeof...(Control) + 1 == std::size(formdesc::kKinds),
+                  "a default control for each control kind");
+    static_assert((formdesc::FindControlClass(Control::kClassName) && ...),
+                  "each default control's class is a control kind of the design");
+    std::unique_ptr<TControl> made;
+    ((!made && className == Control::kClassName ? void(made = std::make_unique<Control>())
+                                                : void()),
+     ...);
+    return made;
 }
-
-std::unique_ptr<TControl> DefaultControl(formdesc::Kind kind);
 
 }  // namespace
 
@@ -45,17 +48,13 @@ TControl* TForm::ControlOf(HWND hwnd) const {
     return nullptr;
 }
 
-void TForm::CreateFromResource(HWND owner, HICON icon) {
-    const std::u16string name = Utf8ToUtf16(Upper(className_));
-    CreateFromDescription(win32::LoadResourceData(name), owner, icon);
-}
-
-TNotifyEvent TForm::BindHandler(const formdesc::Binding& binding, const std::string& owner) const {
-    if (binding.handler.empty()) return {};
-    const auto found = handlers_.find(binding.handler);
+TNotifyEvent TForm::FindHandler(const formdesc::HandlerName& handler,
+                                const std::string& owner) const {
+    if (handler.handler.empty()) return {};
+    const auto found = handlers_.find(handler.handler);
     if (found == handlers_.end()) {
         throw EFormDescriptionError(
-            binding.line, owner + ": " + className_ + " has no handler " + binding.handler);
+            handler.line, owner + ": " + className_ + " has no handler " + handler.handler);
     }
     return found->second;
 }
@@ -63,7 +62,7 @@ TNotifyEvent TForm::BindHandler(const formdesc::Binding& binding, const std::str
 HFONT TForm::MakeFont(const formdesc::Font& font) {
     LOGFONTW lf{};
     // The height is designed in pixels at the design resolution.
-    lf.lfHeight = -layout::FontHeight(font.height, dpi_, pixelsPerInch_);
+    lf.lfHeight = -layout::FontHeight(font.height, screenPixelsPerInch_, designPixelsPerInch_);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = font.charset == formdesc::Charset::Ansi ? ANSI_CHARSET : DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -80,8 +79,7 @@ HFONT TForm::MakeFont(const formdesc::Font& font) {
     return handle;
 }
 
-void TForm::CreateFromDescription(std::string_view utf8, HWND owner, HICON icon) {
-    const formdesc::Design design = formdesc::LoadForm(utf8);
+void TForm::CreateFromDesign(const formdesc::Design& design, HWND owner, HICON icon) {
     if (design.className != className_) {
         throw EFormDescriptionError(design.line, design.name + ": the description is of class " +
                                                      design.className + ", the form is a " +
@@ -93,13 +91,13 @@ void TForm::CreateFromDescription(std::string_view utf8, HWND owner, HICON icon)
     for (size_t i = 0; i < design.controls.size(); ++i) {
         CreateControl(design.controls[i], static_cast<int>(i), scale, formFont);
     }
-    Bind(design);
+    FinishBuild(design);
 }
 
 std::pair<HFONT, layout::Scale> TForm::Measure(const formdesc::Design& design) {
     const formdesc::Font font = design.font.value_or(formdesc::Font{});
     fontColour_ = font.colour;
-    pixelsPerInch_ = design.pixelsPerInch;
+    designPixelsPerInch_ = design.pixelsPerInch;
     // The screen's device context goes back however this is left: making the font can fail.
     struct ScreenDC {
         HDC dc = GetDC(nullptr);
@@ -107,7 +105,7 @@ std::pair<HFONT, layout::Scale> TForm::Measure(const formdesc::Design& design) {
             if (dc) ReleaseDC(nullptr, dc);
         }
     } screen;
-    dpi_ = GetDeviceCaps(screen.dc, LOGPIXELSY);
+    screenPixelsPerInch_ = GetDeviceCaps(screen.dc, LOGPIXELSY);
     const HFONT formFont = MakeFont(font);
     const HGDIOBJ old = SelectObject(screen.dc, formFont);
     SIZE measured{};
@@ -139,7 +137,7 @@ void TForm::CreateWindowFor(const formdesc::Design& design, const layout::Scale&
     designClient_ = {scale(design.clientWidth), scale(design.clientHeight)};
     colour_ = design.colour;
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
-    OnShow = BindHandler(design.onShow, design.name);
+    OnShow = FindHandler(design.onShow, design.name);
 }
 
 void TForm::CreateControl(const formdesc::Design& cd, int index, const layout::Scale& scale,
@@ -154,7 +152,10 @@ void TForm::CreateControl(const formdesc::Design& cd, int index, const layout::S
         }
         control = field->second.make();
     } else {
-        control = DefaultControl(cd.kind);
+        control = MakeDefaultControl<TButton, TEdit, TMemo<char16_t>>(cd.className);
+        // The reader makes no other block, but a design can be made by hand.
+        if (!control)
+            throw EFormDescriptionError(cd.line, cd.name + ": no control is a " + cd.className);
     }
     TControl::Creation creation;
     creation.parent = Handle();
@@ -167,18 +168,21 @@ void TForm::CreateControl(const formdesc::Design& cd, int index, const layout::S
     // Later controls lie in front of earlier ones.
     SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (auto* button = dynamic_cast<TButton*>(control.get())) {
-        button->OnClick = BindHandler(cd.onClick, cd.name);
+        button->OnClick = FindHandler(cd.onClick, cd.name);
     }
-    anchored_.push_back({control.get(), creation.rect, cd.anchors});
-    if (field != fields_.end()) field->second.assign(control.get());
+    // Owned first: were a later push_back to fail, the form's other lists must not be left
+    // pointing at a control that the unique_ptr has freed.
+    TControl* const made = control.get();
     controls_.push_back(std::move(control));
+    anchored_.push_back({made, creation.rect, cd.anchors});
+    if (field != fields_.end()) field->second.assign(made);
 }
 
-void TForm::Bind(const formdesc::Design& design) {
-    for (const auto& [fieldName, binding] : fields_) {
+void TForm::FinishBuild(const formdesc::Design& design) {
+    for (const auto& [fieldName, slot] : fields_) {
         if (!FindControl(fieldName)) {
             throw EFormDescriptionError(design.line, design.name + ": " + className_ + " needs a " +
-                                                         binding.className + " named " + fieldName +
+                                                         slot.className + " named " + fieldName +
                                                          ", which the description lacks");
         }
     }
@@ -238,6 +242,8 @@ bool TForm::SelectNext(bool backwards) {
 bool TForm::PreTranslate(const MSG& message) {
     if (message.message != WM_KEYDOWN || !Handle()) return false;
     if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
+    // With Alt down a key belongs to the menu and the system's accelerators (Alt+Tab, Alt+F4,
+    // mnemonics), never to our navigation.
     if (GetKeyState(VK_MENU) < 0) return false;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     if (control && message.wParam == 'A') {
@@ -283,7 +289,7 @@ void TForm::RaiseShow() {
     try {
         if (OnShow) OnShow(this);
     } catch (...) {
-        ReportError(this);
+        ReportError();
     }
 }
 
@@ -347,18 +353,4 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return Default(message, wParam, lParam);
 }
-
-namespace {
-
-std::unique_ptr<TControl> DefaultControl(formdesc::Kind kind) {
-    switch (kind) {
-        case formdesc::Kind::Button: return std::make_unique<TButton>();
-        case formdesc::Kind::Edit: return std::make_unique<TEdit>();
-        case formdesc::Kind::Memo: return std::make_unique<TMemo<char16_t>>();
-        case formdesc::Kind::Form: break;  // the description cannot nest a form
-    }
-    return nullptr;
-}
-
-}  // namespace
 }  // namespace vcl

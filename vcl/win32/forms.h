@@ -1,6 +1,7 @@
-// TForm: a top-level window built from its form description. A form class names the
-// controls it keeps as fields and the handlers its events may call; building the window
-// binds both by the names the description uses, and fails on any name that does not fit.
+// TForm: a top-level window built from its form's design (vcl/form_design.h, as the reader
+// of descriptions gives it). A form class names the controls it keeps as fields and the
+// handlers its events may call; building the window connects both by the names the design
+// uses, and fails on any name that does not fit.
 //
 //     class TForm2 : public vcl::TForm {
 //     public:
@@ -56,12 +57,10 @@ public:
     // hidden to shown, OnShow runs before it appears.
     void Show(int showCommand = SW_SHOWNORMAL);
 
-    // Builds the window, hidden, and its controls from the description. owner is the
-    // window that owns this one (the application's); icon is the window class's, taken by
-    // the first form built (none: the system's default).
-    void CreateFromDescription(std::string_view utf8, HWND owner, HICON icon = nullptr);
-    // The same from the program's RCDATA resource named after the class in capitals.
-    void CreateFromResource(HWND owner, HICON icon = nullptr);
+    // Builds the window, hidden, and its controls from the design. owner is the window that
+    // owns this one (the application's); icon is the window class's, taken by the first
+    // form built (none: the system's default).
+    void CreateFromDesign(const formdesc::Design& design, HWND owner, HICON icon = nullptr);
     void SetCallbacks(FormCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // Moves the focus to the next control in tab order (or the previous one); false when
@@ -74,12 +73,12 @@ public:
     bool PreTranslate(const MSG& message);
 
 protected:
-    // Binds a control field to the control of that name in the description.
+    // Makes slot the field that the control of that name in the design is kept in.
     template <class C>
     void Field(std::string name, C*& slot) {
         fields_[std::move(name)] =
-            FieldBinding{C::kClassName, [] { return std::unique_ptr<TControl>(new C()); },
-                         [&slot](TControl* control) { slot = static_cast<C*>(control); }};
+            FieldSlot{C::kClassName, [] { return std::unique_ptr<TControl>(new C()); },
+                      [&slot](TControl* control) { slot = static_cast<C*>(control); }};
     }
 
     // Makes a method available to the description's events under that name.
@@ -90,10 +89,9 @@ protected:
     }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    TObject* Sender() override { return this; }
 
 private:
-    struct FieldBinding {
+    struct FieldSlot {
         std::string className;
         std::function<std::unique_ptr<TControl>()> make;
         std::function<void(TControl*)> assign;
@@ -105,19 +103,20 @@ private:
         formdesc::Anchors anchors;
     };
 
-    // The steps of CreateFromDescription, in turn.
+    // The steps of CreateFromDesign, in turn.
     // The form's font, and the scale of the layout by what that font measures here.
     std::pair<HFONT, layout::Scale> Measure(const formdesc::Design& design);
     // The hidden window, in its scaled size, with the form's font and show event.
     void CreateWindowFor(const formdesc::Design& design, const layout::Scale& scale, HFONT formFont,
                          HWND owner, HICON icon);
-    // One control of the description, the index-th, in front of the ones before it.
+    // One control of the design, the index-th, in front of the ones before it.
     void CreateControl(const formdesc::Design& design, int index, const layout::Scale& scale,
                        HFONT formFont);
     // Every control field found, the tab order taken, the controls laid out in the client area.
-    void Bind(const formdesc::Design& design);
+    void FinishBuild(const formdesc::Design& design);
 
-    TNotifyEvent BindHandler(const formdesc::Binding& binding, const std::string& owner) const;
+    // The handler that an event names; owner is the block that names it, for the error.
+    TNotifyEvent FindHandler(const formdesc::HandlerName& handler, const std::string& owner) const;
     HFONT MakeFont(const formdesc::Font& font);
     void Relayout(int clientWidth, int clientHeight);
     void RaiseShow();
@@ -125,7 +124,7 @@ private:
 
     std::string className_;
     std::string name_;
-    std::map<std::string, FieldBinding> fields_;
+    std::map<std::string, FieldSlot> fields_;
     std::map<std::string, TNotifyEvent> handlers_;
     std::vector<std::unique_ptr<TControl>> controls_;  // in creation order
     std::vector<TControl*> tabOrder_;
@@ -135,8 +134,9 @@ private:
     formdesc::Colour fontColour_ = formdesc::Colour::WindowText;
     formdesc::Colour colour_ = formdesc::Colour::ButtonFace;
     layout::Size designClient_;
-    int dpi_ = 96;
-    int pixelsPerInch_ = 96;
+    // The screen's resolution, and the one the design was made at: fonts scale between them.
+    int screenPixelsPerInch_ = 96;
+    int designPixelsPerInch_ = 96;
     HWND lastFocus_ = nullptr;
     bool shown_ = false;
 };

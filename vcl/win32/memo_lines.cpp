@@ -3,24 +3,24 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/boxtext.h"
+#include "vcl/memo_write.h"
 #include "vcl/win32/wintext.h"
 
 namespace vcl {
 namespace {
 
-size_t CaretOffset(const TextLines<char16_t>& lines, int caretLine) {
+size_t CaretOffset(const MemoText& lines, int caretLine) {
     return caretLine >= 0 ? lines.EndOffset(caretLine) : lines.Size();
 }
 
 // Replaces the changed runs, the last first, so that each leaves the offsets of the ones
 // before it as they were read. False at the first replace the control did not take whole;
 // the runs after it in the text are written then, the others are still as read.
-bool ReplaceRuns(HWND edit, const TextLines<char16_t>& lines,
-                 const std::vector<TextLines<char16_t>::Run>& runs) {
-    size_t length = lines.ReadText().size();
+bool ReplaceRuns(HWND edit, const MemoText& lines, const std::vector<MemoText::Run>& runs,
+                 LineSource source) {
+    size_t length = lines.TextAsRead().size();
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        const std::u16string text = RunText(lines, *run);
+        const std::u16string text = RunText(lines, *run, source);
         length = length - (run->end - run->begin) + text.size();
         if (!win32::ReplaceEditText(edit, run->begin, run->end, text, length)) return false;
     }
@@ -108,30 +108,23 @@ void TMemoLines<CharT>::SetUpdateState(bool updating) {
 }
 
 template <class CharT>
-void TMemoLines<CharT>::WriteBack(TextLines<char16_t> lines) {
+void TMemoLines<CharT>::WriteBack(MemoText lines) {
+    constexpr LineSource source = sizeof(CharT) == 1 ? LineSource::Ansi : LineSource::Utf16;
     const HWND edit = edit_;
     const size_t caret = CaretOffset(lines, caretLine_);
-    bool whole = cleared_ || lines.ReadText().empty();
-    std::vector<TextLines<char16_t>::Run> runs;
-    if (!whole) {
-        runs = lines.ChangedRuns();
-        size_t runChars = 0;
-        for (const auto& run : runs) runChars += lines.RunSize(run);
-        whole = WriteWhole(runs.size(), runChars, static_cast<size_t>(lines.Count()), lines.Size());
-    }
-    if (whole) {
+    MemoWrite write = PlanMemoWrite(lines, cleared_);
+    if (write.whole) {
         // Joined in one pass straight into the text the control gets; the lines are no
         // longer needed then, and the control's copy is the only other one.
-        const std::u16string text = BoxText(lines);
-        lines = TextLines<char16_t>();
-        runs = std::vector<TextLines<char16_t>::Run>();
+        const std::u16string text = BoxText(lines, source);
+        lines = MemoText();
         // One message: if the control refuses the text, it keeps the text it had.
         win32::SetText(edit, text);
-    } else if (!ReplaceRuns(edit, lines, runs)) {
+    } else if (!ReplaceRuns(edit, lines, write.runs, source)) {
         // A box with only some of the runs written would show a text that no press gave:
         // write the whole expected text, or else put back the text as read.
-        if (!win32::TrySetText(edit, BoxText(lines))) {
-            const bool restored = win32::TrySetText(edit, std::u16string(lines.ReadText()));
+        if (!win32::TrySetText(edit, BoxText(lines, source))) {
+            const bool restored = win32::TrySetText(edit, std::u16string(lines.TextAsRead()));
             throw Exception(restored ? u"The changed lines could not be written into the text "
                                        u"box; it holds its text as before"
                                      : u"The changed lines could not be written into the text "

@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "vcl/classes.h"
-#include "vcl/textlines.h"
+#include "vcl/memo_write.h"
 
 namespace vcl {
 
@@ -36,10 +36,10 @@ protected:
 
 private:
     void RequireUpdate() const;
-    // Writes the changes back: only the changed runs of lines, or the whole text where that
-    // is cheaper; the caret at the end of the line last replaced, or at the end of the text
-    // after an Add or Clear.
-    void WriteBack(TextLines<char16_t> lines);
+    // Writes the changes back as vcl/memo_write.h plans it: only the changed runs of lines,
+    // or the whole text where that is cheaper; the caret at the end of the line last
+    // replaced, or at the end of the text after an Add or Clear.
+    void WriteBack(MemoText lines);
 
     HWND edit_ = nullptr;
     TextLines<char16_t> buffer_;

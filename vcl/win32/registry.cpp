@@ -8,7 +8,7 @@
 #include "vcl/unicode.h"
 #include "vcl/win32/counted_key.h"
 #include "vcl/win32/registry_test_hooks.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_chars.h"
 
 namespace vcl {
 
@@ -120,31 +120,28 @@ void TRegistry::SetRootKey(HKEY root) {
     rootKey_ = root;
 }
 
-// Where a path starts (the root for a leading backslash, else the current key or the root
-// when none is open), and the path without its backslashes at either end.
-HKEY TRegistry::Base(std::string_view& relative) const {
-    HKEY base = currentKey_ != nullptr ? currentKey_ : rootKey_;
-    if (!relative.empty() && relative.front() == '\\') {
-        base = rootKey_;
-        relative.remove_prefix(1);
+// The root for a leading backslash, else the current key or the root when none is open.
+TRegistry::Start TRegistry::StartOf(std::string_view path) const {
+    Start start{currentKey_ != nullptr ? currentKey_ : rootKey_, path};
+    if (!path.empty() && path.front() == '\\') {
+        start.base = rootKey_;
+        start.relative.remove_prefix(1);
     }
-    if (!relative.empty() && relative.back() == '\\') relative.remove_suffix(1);
-    return base;
+    if (!start.relative.empty() && start.relative.back() == '\\') start.relative.remove_suffix(1);
+    return start;
 }
 
 bool TRegistry::OpenKeyReadOnly(const AnsiString& path) {
-    std::string_view relative(path);
-    const HKEY base = Base(relative);
-    return Open(base, AnsiToUnicode(relative));
+    const Start start = StartOf(path);
+    return Open(start.base, AnsiToUnicode(start.relative));
 }
 
 bool TRegistry::OpenKeyReadOnly(const AnsiString& path, const KeyName& subKey) {
-    std::string_view relative(path);
-    const HKEY base = Base(relative);
-    std::u16string wide = AnsiToUnicode(relative);
+    const Start start = StartOf(path);
+    std::u16string wide = AnsiToUnicode(start.relative);
     if (!wide.empty()) wide += u'\\';
     wide += subKey;
-    return Open(base, wide);
+    return Open(start.base, wide);
 }
 
 bool TRegistry::Open(HKEY base, const std::u16string& path) {
@@ -156,20 +153,19 @@ bool TRegistry::Open(HKEY base, const std::u16string& path) {
 }
 
 void TRegistry::GetKeyNames(TStrings<char>& list) {
-    std::vector<KeyName> exact;
-    GetKeyNames(list, exact);
+    list.Clear();
+    for (ListedKey& key : ListKeys()) list.Add(std::move(key.spelling));
 }
 
-void TRegistry::GetKeyNames(TStrings<char>& list, std::vector<KeyName>& exact) {
-    list.Clear();
-    exact.clear();
-    if (currentKey_ == nullptr) return;
+std::vector<TRegistry::ListedKey> TRegistry::ListKeys() {
+    std::vector<ListedKey> keys;
+    if (currentKey_ == nullptr) return keys;
 
     DWORD count = 0;
     DWORD longest = 0;
     if (RegQueryInfoKeyW(currentKey_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        return;
+        return keys;
     }
     if (hooks_ != nullptr) hooks_->AfterCount(count);
 
@@ -179,10 +175,15 @@ void TRegistry::GetKeyNames(TStrings<char>& list, std::vector<KeyName>& exact) {
     KeyName name;
     for (DWORD index = 0; index < count; ++index) {
         if (!FetchKeyName(currentKey_, index, buffer, name)) break;
-        list.Add(UnicodeToAnsi(name));
-        exact.push_back(name);
+        keys.push_back({UnicodeToAnsi(name), name});
     }
-    if (hooks_ != nullptr) hooks_->AfterListing(list);
+    if (hooks_ != nullptr) {
+        // The hooks see the spellings, as a caller of GetKeyNames would; only tests pay.
+        TStringList<char> spellings;
+        for (const ListedKey& key : keys) spellings.Add(key.spelling);
+        hooks_->AfterListing(spellings);
+    }
+    return keys;
 }
 
 AnsiString TRegistry::ReadString(const AnsiString& name) {

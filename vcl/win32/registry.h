@@ -35,6 +35,12 @@ public:
     // A subkey's name exactly as the registry holds it: UTF-16, whatever its characters,
     // NULs included.
     using KeyName = std::u16string;
+    // A listed subkey: its name spelled in the ANSI code page, as GetKeyNames lists it, and
+    // the name that opens that subkey and no other.
+    struct ListedKey {
+        AnsiString spelling;
+        KeyName name;
+    };
 
     // Starts at HKEY_CURRENT_USER with no key open.
     TRegistry() = default;
@@ -63,7 +69,7 @@ public:
     // those levels (a predefined root, when the NUL stands in the path's first level), the
     // open fails.
     bool OpenKeyReadOnly(const AnsiString& path);
-    // The same for the subkey named exactly subKey (as GetKeyNames gives it) below the key
+    // The same for the subkey named exactly subKey (as ListKeys gives it) below the key
     // that path names: the way to open a listed key, whatever its name holds.
     bool OpenKeyReadOnly(const AnsiString& path, const KeyName& subKey);
 
@@ -75,9 +81,8 @@ public:
     // Each name is spelled in the ANSI code page, a character that the code page does not
     // hold exactly as "?" (UnicodeToAnsi), so two keys can share a spelling.
     void GetKeyNames(TStrings<char>& list);
-    // The same, and in exact the name of each listed subkey as the registry holds it, at the
-    // same index: what opens that subkey and no other.
-    void GetKeyNames(TStrings<char>& list, std::vector<KeyName>& exact);
+    // The same listing, each subkey with the name that opens it.
+    std::vector<ListedKey> ListKeys();
 
     // The value's text, for a string or expandable string: its characters up to the first
     // NUL, with %references% left as stored. The empty text when the value does not exist
@@ -94,7 +99,12 @@ public:
     void SetTestHooks(RegistryTestHooks* hooks) { hooks_ = hooks; }
 
 private:
-    HKEY Base(std::string_view& relative) const;
+    // Where a path starts and the path without its backslashes at either end.
+    struct Start {
+        HKEY base;
+        std::string_view relative;
+    };
+    Start StartOf(std::string_view path) const;
     bool Open(HKEY base, const std::u16string& path);
 
     HKEY rootKey_ = HKEY_CURRENT_USER;

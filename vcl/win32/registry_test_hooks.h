@@ -20,10 +20,10 @@ public:
     // Right before each open request, with the path as passed to the system (relative to
     // base, UTF-16) and the rights asked for.
     virtual void BeforeOpen(HKEY /*base*/, const std::u16string& /*path*/, REGSAM /*access*/) {}
-    // In GetKeyNames, once the subkeys are counted and before the first name is fetched.
+    // In GetKeyNames and ListKeys, once the subkeys are counted and before the first name is fetched.
     virtual void AfterCount(DWORD /*count*/) {}
-    // When GetKeyNames has fetched the names of a key it could count, before the caller
-    // sees the list.
+    // When GetKeyNames or ListKeys has fetched the names of a key it could count, before
+    // the caller sees them: their spellings.
     virtual void AfterListing(const TStrings<char>& /*names*/) {}
     // In ReadString, once the value's type and size are known, before each read of its data,
     // with the size of the buffer that the read gets (larger after each "more data").

@@ -11,8 +11,8 @@ ErrorSink errorSink = nullptr;
 
 void SetErrorSink(ErrorSink sink) noexcept { errorSink = sink; }
 
-void ReportError(TObject* sender) noexcept {
-    if (errorSink) errorSink(sender);
+void ReportError() noexcept {
+    if (errorSink) errorSink();
 }
 
 void MessageTarget::RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon) {
@@ -53,7 +53,7 @@ LRESULT CALLBACK MessageTarget::Procedure(HWND hwnd, UINT message, WPARAM wParam
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        ReportError(self->Sender());
+        ReportError();
         result = message == WM_NCCREATE ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
     }
     if (message == WM_NCDESTROY) {

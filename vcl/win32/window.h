@@ -8,14 +8,12 @@
 
 namespace vcl {
 
-class TObject;
-
 // Takes the error of the current catch block; called only from inside one.
-using ErrorSink = void (*)(TObject* sender) noexcept;
+using ErrorSink = void (*)() noexcept;
 // Where errors that escape a handler go from now on. Until a sink is set they are dropped.
 void SetErrorSink(ErrorSink sink) noexcept;
-// Hands the error of the current catch block, raised by sender, to the sink.
-void ReportError(TObject* sender) noexcept;
+// Hands the error of the current catch block to the sink.
+void ReportError() noexcept;
 
 class MessageTarget {
 public:
@@ -29,8 +27,6 @@ public:
 protected:
     // Called with every message from WM_NCCREATE on, WM_NCCREATE itself included; may throw.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // The sender that an escaping error is reported with.
-    virtual TObject* Sender() { return nullptr; }
 
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(handle_, message, wParam, lParam);

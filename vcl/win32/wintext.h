@@ -1,5 +1,6 @@
-// Helpers at the edge between our strings and the wide Win32 API: window text read and
-// written, whole or (in an edit control) in part, and resources.
+// Helpers at the edge between our strings and the window's side of the wide Win32 API:
+// window text read and written, whole or (in an edit control) in part, resources, and the
+// system's last error as an exception.
 #pragma once
 
 #include <windows.h>
@@ -9,20 +10,9 @@
 #include <string_view>
 
 #include "vcl/sysutils.h"
+#include "vcl/win32/wide_chars.h"
 
 namespace vcl::win32 {
-
-// Our UTF-16 strings as the wide API's wchar_t, which has the same size and encoding on
-// Windows: the one place that casts between the two.
-inline const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-// A buffer the system writes into.
-inline wchar_t* Wide(std::u16string& buffer) { return reinterpret_cast<wchar_t*>(buffer.data()); }
-// The characters of a view, for the calls that take a length: not followed by a NUL.
-inline const wchar_t* WideChars(std::u16string_view text) {
-    return reinterpret_cast<const wchar_t*>(text.data());
-}
 
 // The system error of the last call, as an Exception naming what failed.
 [[noreturn]] void ThrowLastError(std::u16string_view what);

@@ -1,4 +1,5 @@
-// The ANSI code page on Windows: whatever the system is set to. The system's conversions
+// The ANSI code page on Windows: whatever the system is set to. One side of the ANSI seam
+// of vcl/unicode.h; vcl/ansi_code_page_cp1252.cpp is the other, the one built elsewhere. The system's conversions
 // count in an int, so a text is converted in pieces that split no character, and the
 // results are joined: a text of any length converts whole or fails with an error.
 #include <windows.h>
@@ -6,7 +7,7 @@
 #include "vcl/exceptions.h"
 #include "vcl/textpieces.h"
 #include "vcl/unicode.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_chars.h"
 
 namespace vcl {
 namespace {

@@ -1,4 +1,5 @@
-// The ANSI code page off Windows: Windows-1252. Its bytes 0x80-0x9F differ from Latin-1;
+// The ANSI code page off Windows: Windows-1252. One side of the ANSI seam of vcl/unicode.h;
+// vcl/win32/ansi_code_page_system.cpp is the other, the one built on Windows. Its bytes 0x80-0x9F differ from Latin-1;
 // the five that Windows-1252 leaves unassigned map to the same-numbered C1 controls, as
 // the system's own table does.
 #include "vcl/unicode.h"

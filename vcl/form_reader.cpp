@@ -1,4 +1,4 @@
-#include "vcl/formdesc.h"
+#include "vcl/form_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +17,6 @@ const Names kBooleans = {"false", "true"};
 const Names kColours = {"ButtonFace", "Window", "WindowText"};
 const Names kPositions = {"Designed", "SystemDefault"};
 const Names kScrollBars = {"None", "Vertical"};
-const Names kControlClasses = {"TButton", "TEdit", "TMemo"};  // in the order of Kind
 
 [[noreturn]] void Fail(int line, const std::string& w) { throw EFormDescriptionError(line, w); }
 
@@ -65,7 +64,7 @@ struct Value {
             Fail("must be a string, not empty");
         return Utf8ToUtf16(word.substr(1, word.size() - 2));
     }
-    Binding Handler() {
+    HandlerName Handler() {
         const string_view word = Word();
         if (!IsName(word)) Fail("must be a name");
         return {std::string(word), line};
@@ -91,9 +90,8 @@ struct Value {
     }
 };
 
-// The properties, the kinds of block that have each (by the first letter of their Kind) and
-// where each puts its value; a needed one must be given in every block of its kinds.
-constexpr string_view kKindLetters = "FBEM";
+// The properties, the kinds of block that have each (by their letters in kKinds) and where
+// each puts its value; a needed one must be given in every block of its kinds.
 struct Property {
     string_view name;
     string_view kinds;
@@ -124,7 +122,7 @@ constexpr Property kProperties[] = {
     {"OnShow", "F", [](auto& v, auto& d) { d.onShow = v.Handler(); }},
 };
 bool Has(const Property& property, Kind kind) {
-    return property.kinds.find(kKindLetters[static_cast<size_t>(kind)]) != string_view::npos;
+    return property.kinds.find(NameOf(kind).letter) != string_view::npos;
 }
 
 // The properties a block has given.
@@ -143,7 +141,7 @@ void CheckBlock(Design& block, const Given& given) {
 
 }  // namespace
 
-Design LoadForm(string_view text) {
+Design ParseForm(string_view text) {
     Design form;
     int depth = 0;   // 1 in the form's block, 2 in a control's
     Given given[2];  // what they have given
@@ -166,17 +164,16 @@ Design LoadForm(string_view text) {
         if (!IsName(name) || (opens ? !IsName(type) : equals == s.npos || !depth))
             Fail(line, "expected 'Name: Class {', 'Name = value' or '}'");
         if (opens) {
-            const auto kind = std::ranges::find(kControlClasses, string_view(type));
+            const KindName* const kind = FindControlClass(type);
             if (depth == 2) Fail(line, open.name + ": a control cannot hold controls");
-            if (depth && kind == kControlClasses.end())
-                Fail(line, name + ": unknown control class " + type);
+            if (depth && !kind) Fail(line, name + ": unknown control class " + type);
             if (name == form.name || std::ranges::count(form.controls, name, &Design::name))
                 Fail(line, "the name " + name + " is used twice");
             Design& block = depth ? form.controls.emplace_back() : form;
             block.name = name;
             block.className = type;
             block.line = line;
-            if (depth) block.kind = Kind(kind - kControlClasses.begin() + 1);
+            if (depth) block.kind = kind->kind;
             given[depth++].clear();
             continue;
         }

@@ -1,0 +1,147 @@
+// What a memo writes into its edit box at the end of an update: the text of the lines that
+// changed, with stand-ins for the characters a line of the box cannot hold, the size of
+// that text, and the choice between rewriting the whole box and replacing only the changed
+// runs of lines. TextLines (vcl/textlines.h) gives the runs; vcl/win32/memo_lines.cpp only
+// carries the write out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vcl/textlines.h"
+
+namespace vcl {
+
+using MemoText = TextLines<char16_t>;
+
+// A line the program writes must reach the box whole and stay one line of it. The box
+// ends its text at a NUL (it takes a C string), and a CR or LF inside a line can break it
+// (a lone LF does in Wine's box, and a CR LF always does). Such a character is shown by
+// its picture from Unicode's Control Pictures block, which exists to show control
+// characters. Text the box already held is never touched, lone CR and LF included: only
+// lines added or replaced get these.
+constexpr char16_t kNulStandIn = u'\u2400';  // SYMBOL FOR NULL
+constexpr char16_t kCrStandIn = u'\u240D';   // SYMBOL FOR CARRIAGE RETURN
+constexpr char16_t kLfStandIn = u'\u240A';   // SYMBOL FOR LINE FEED
+
+// Where a line's characters came from. A UTF-16 line is the caller's own text, and a
+// picture in it is kept: velmora writes back what the user pasted. An ANSI line is text of
+// the system's code page (brakkon's registry names and values). Most code pages hold none
+// of the three pictures, but UTF-8 holds every character: there a real picture in a name
+// would look exactly like a stand-in, so it is shown as the replacement character instead,
+// and a picture in brakkon's box always stands for the control character it pictures.
+enum class LineSource { Utf16, Ansi };
+constexpr char16_t kRealPictureMark = u'\uFFFD';
+
+constexpr char16_t StandIn(char16_t c, LineSource source = LineSource::Utf16) {
+    switch (c) {
+        case u'\0': return kNulStandIn;
+        case u'\r': return kCrStandIn;
+        case u'\n': return kLfStandIn;
+        case kNulStandIn:
+        case kCrStandIn:
+        case kLfStandIn: return source == LineSource::Ansi ? kRealPictureMark : c;
+        default: return c;
+    }
+}
+
+inline void AppendShown(std::u16string& out, std::u16string_view line,
+                        LineSource source = LineSource::Utf16) {
+    const size_t from = out.size();
+    out += line;
+    for (size_t i = from; i < out.size(); ++i) out[i] = StandIn(out[i], source);
+}
+
+// Line index as the box shows it: as read when unchanged, with stand-ins when changed.
+inline void AppendBoxLine(std::u16string& out, const MemoText& lines, int index,
+                          LineSource source) {
+    if (lines.Changed(index)) {
+        AppendShown(out, lines.Line(index), source);
+    } else {
+        out += lines.Line(index);
+    }
+}
+
+// The whole text the box is to hold; as long as lines.Text().
+inline std::u16string BoxText(const MemoText& lines, LineSource source = LineSource::Utf16) {
+    std::u16string text;
+    text.reserve(lines.Size());
+    for (int i = 0; i < lines.Count(); ++i) {
+        AppendBoxLine(text, lines, i, source);
+        if (lines.BreakAfter(i)) text += MemoText::LineBreak();
+    }
+    return text;
+}
+
+// The length of the text that takes the place of a run's characters in the text as read:
+// breakBefore ? CR LF : "", the run's lines joined by CR LF, breakAfter ? CR LF : "".
+template <class CharT>
+size_t RunSize(const TextLines<CharT>& lines, const typename TextLines<CharT>::Run& run) {
+    size_t size = 2 * static_cast<size_t>(run.last - run.first);
+    for (int i = run.first; i <= run.last; ++i) size += lines.Line(i).size();
+    return size + (run.breakBefore ? 2 : 0) + (run.breakAfter ? 2 : 0);
+}
+
+// That text itself, with the stand-ins.
+inline std::u16string RunText(const MemoText& lines, const MemoText::Run& run,
+                              LineSource source = LineSource::Utf16) {
+    std::u16string text;
+    text.reserve(RunSize(lines, run));
+    if (run.breakBefore) text += MemoText::LineBreak();
+    for (int i = run.first; i <= run.last; ++i) {
+        AppendBoxLine(text, lines, i, source);
+        if (i < run.last) text += MemoText::LineBreak();
+    }
+    if (run.breakAfter) text += MemoText::LineBreak();
+    return text;
+}
+
+// Whether one WM_SETTEXT of the whole text is cheaper than EM_REPLACESEL of each of the
+// runs. Measured in velmora's themed box under Wine with bench/write_cost.exe (tagged
+// lines of about 70 characters, box visible; milliseconds):
+//
+//   lines in box   characters   WM_SETTEXT   1 line replaced   10 appended   10,000 replaced
+//          2,000      138,000          145              7-14            18                 -
+//         20,000    1,398,000        1,246             12-26            18                 -
+//        100,000    7,036,000        5,804             28-35            34               937
+//        200,000   14,184,000       11,722             35-43            28               777
+//      1,000,000   71,364,000       60,824           171-287           197             1,641
+//
+// A whole write costs about 0.85 us per character of the text. A replace costs about
+// 10 ms, plus 0.19 us for every line of the box (the control walks its line list), plus
+// about 1.5 us per character it puts in (1.0 to 2.0 from the smallest to the largest box).
+// Both grow with the box, so the crossover stays near 300 runs of a few lines from 200,000
+// lines on (about 90 at 20,000). Checked through velmora on 1,000,000 lines of which one in
+// 1,000 tags (1,000 runs, 40 million characters): the replaces took 126 s, the one whole
+// write that this rule chooses 35 s.
+inline bool WholeWriteIsCheaper(size_t runs, size_t runChars, size_t boxLines, size_t totalChars) {
+    // In nanoseconds, in 64 bits: a billion characters stays far from overflowing.
+    const auto perRun = std::uint64_t{10'000'000} + std::uint64_t{190} * boxLines;
+    const std::uint64_t replaces = perRun * runs + std::uint64_t{1500} * runChars;
+    const std::uint64_t whole = std::uint64_t{850} * totalChars;
+    return replaces >= whole;
+}
+
+// How the box gets its new text: one whole write, or the changed runs replaced in it.
+struct MemoWrite {
+    bool whole = true;
+    std::vector<MemoText::Run> runs;  // empty for a whole write
+};
+// A box with nothing left of the text read (cleared, or empty to begin with) always gets one
+// whole write; otherwise the cheaper of the two.
+inline MemoWrite PlanMemoWrite(const MemoText& lines, bool cleared) {
+    MemoWrite write;
+    if (cleared || lines.TextAsRead().empty()) return write;
+    write.runs = lines.ChangedRuns();
+    size_t runChars = 0;
+    for (const auto& run : write.runs) runChars += RunSize(lines, run);
+    write.whole = WholeWriteIsCheaper(write.runs.size(), runChars,
+                                      static_cast<size_t>(lines.Count()), lines.Size());
+    if (write.whole) write.runs.clear();
+    return write;
+}
+
+}  // namespace vcl
