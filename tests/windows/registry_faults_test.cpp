@@ -262,9 +262,8 @@ TEST(RegistryFaults, KeyDeletedBeforeItsSubkeysAreCounted) {
     vcl::TRegistry registry;
     registry.SetRootKey(HKEY_CLASSES_ROOT);
     vcl::TStringList<char> names;
-    std::vector<vcl::TRegistry::KeyName> exact;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Listed")));
-    registry.GetKeyNames(names, exact);
+    registry.GetKeyNames(names);
     ASSERT_EQ(names.Count(), 1);
 
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Deleted")));
@@ -274,9 +273,9 @@ TEST(RegistryFaults, KeyDeletedBeforeItsSubkeysAreCounted) {
                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS)
         << "the deleted key could still be counted";
-    registry.GetKeyNames(names, exact);
+    registry.GetKeyNames(names);
     EXPECT_EQ(Items(names), std::vector<std::string>{});
-    EXPECT_TRUE(exact.empty());
+    EXPECT_TRUE(registry.ListKeys().empty());
 }
 
 TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
