@@ -31,7 +31,10 @@ apt_update() {
   "${sudo[@]}" apt-get update -qq
   updated=1
 }
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+# Output is taken whole before it is matched: grep -q would end the pipe early, and with
+# pipefail the writer's broken pipe would count as "no".
+installed() { [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == *"install ok installed"* ]]; }
+candidate() { [[ $(apt-cache policy "$1" 2>/dev/null) == *"Candidate: "[!\(]* ]]; }
 
 # The sanitizer and fuzzer runtimes belong to one clang release, the one that the
 # distribution's own `clang` package depends on (clang-N); they are named after it here, so
@@ -41,7 +44,7 @@ clang_release() {
     dpkg-query -W -f='${Depends}' clang
   else
     apt-cache depends clang 2>/dev/null
-  fi | grep -o 'clang-[0-9][0-9]*' | head -n1 | cut -d- -f2
+  fi | awk '!found && match($0, /clang-[0-9]+/) { print substr($0, RSTART + 6, RLENGTH - 6); found = 1 }'
 }
 release=$(clang_release)
 if [ -z "$release" ] && ! installed clang; then
@@ -72,7 +75,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   # A name that this distribution does not have is said by name, and the rest installed.
   available=() absent=()
   for p in "${missing[@]}"; do
-    if apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+    if candidate "$p"; then
       available+=("$p")
     else
       absent+=("$p")
