@@ -8,7 +8,7 @@ target_link_libraries(annotator_bench PRIVATE annotator_pass)
 
 if(WIN32)
   add_executable(press_drive ${CMAKE_CURRENT_LIST_DIR}/press_drive.cpp)
-  target_link_libraries(press_drive PRIVATE annotator_pass psapi)
+  target_link_libraries(press_drive PRIVATE annotator_pass psapi e2e_driver)
   target_compile_definitions(press_drive PRIVATE UNICODE _UNICODE NOMINMAX)
   if(MINGW)
     target_link_options(press_drive PRIVATE -municode)

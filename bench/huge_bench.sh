@@ -20,7 +20,9 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-build=${1:-$root/build/windows}
+# Absolute: the drive finds the program's Unix process by its whole path, and a relative one
+# matches the same program of another tree run at the same time.
+build=$(realpath -m "${1:-$root/build/windows}")
 parts=" ${2:-velmora sparse brakkon mixed} "
 part() { [[ $parts == *" $1 "* ]]; }
 runner=$root/scripts/wine-run.sh

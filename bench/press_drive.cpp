@@ -1,7 +1,7 @@
 // One press of a velmora-like program's button on a huge text, driven from outside the way
 // a user works: start the program, put the text on the clipboard and paste it into the box
 // (EM_SETSEL 0,-1 and WM_PASTE), click the button and time until the click handler has
-// returned, then read the box back and check it. The program is velmora.exe or its floor,
+// returned, then read the box back (copied out in pieces) and check it. The program is velmora.exe or its floor,
 // annotator_floor.exe; both keep velmora's window, so one driver serves both.
 //
 //   press_drive.exe PROGRAM.exe lines|mixed|longline|sparse SIZE [again]
@@ -30,9 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver.h"
 #include "tests/texts/annotated.h"
 #include "tests/texts/annotator_lines.h"
 
@@ -141,13 +143,15 @@ HANDLE ShareResult(const std::u16string& result, const wchar_t* name) {
     return mapping;
 }
 
+// The box's text, copied out in pieces through the clipboard by the end-to-end driver: one
+// WM_GETTEXT of millions of characters across processes goes unanswered under Wine 10.
 std::u16string ReadBox(HWND memo) {
-    const auto length = static_cast<size_t>(Send(memo, WM_GETTEXTLENGTH));
-    std::u16string text(length + 1, u'\0');
-    const auto got = static_cast<size_t>(
-        Send(memo, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
-    text.resize(got);
-    return text;
+    try {
+        const std::wstring text = e2e::ReadTextByCopying(memo, 1000000, e2e::Millis{3600000});
+        return std::u16string(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
 }
 
 // Pastes at the end of the box's text, as a user adds lines below the ones there.

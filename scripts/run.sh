@@ -10,7 +10,8 @@
 # printed. A screenshot is saved (path on standard error; SCREENSHOT=FILE to choose it).
 # What Wine and Xvfb say goes to build/run/<program>.log; nothing else is left behind.
 # Messages of the program's error boxes go to standard error; nobody can press OK here.
-# The exit code is the program's.
+# The exit code is the program's; a headless run also fails when its box showed no line or
+# its screenshot is blank.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,13 +91,44 @@ if server_running; then
 fi
 
 shot=${SCREENSHOT:-$out/$program.png}
-# The driver's files (ready, close, status, its output) live only for this run.
+rm -f "$shot"
+# The driver's files (ready, close, its output) live only for this run.
 work=$(mktemp -d)
+
+# There is no window manager on the private display, so the driver and the program run on
+# a Wine virtual desktop, where Wine draws the window frames itself and the screenshot shows
+# the window as a user would see it. The desktop is named in the prefix's registry, as
+# winecfg does it, and the driver started directly: a program started through
+# `wine explorer /desktop=...` no longer gets the caller's standard output from Wine 10 on.
+# The registry is put back as it was when the run ends, so the prefix stays the user's.
+explorer='HKCU\Software\Wine\Explorer'
+desktops="$explorer\\Desktops"
+desktop=run
+# A value's data as `reg query` shows it, or nothing (and failure) when there is none.
+reg_value() {
+  wine reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_SZ *//p" | grep . || return 1
+}
+reg_put() { wine reg add "$1" /v "$2" /d "$3" /f >>"$log" 2>&1 </dev/null; }
+reg_drop() { wine reg delete "$1" "${@:2}" /f >>"$log" 2>&1 </dev/null || true; }
+reg_has_key() { wine reg query "$1" >/dev/null 2>&1 </dev/null; }
+registry_set=0
+put_registry_back() {
+  [ "$registry_set" = 1 ] || return 0
+  registry_set=0
+  # A key that was not there before holds only what this run put in.
+  if [ "$had_explorer" = 0 ]; then reg_drop "$explorer"; return 0; fi
+  if [ -n "$old_desktop" ]; then reg_put "$explorer" Desktop "$old_desktop"; else reg_drop "$explorer" /v Desktop; fi
+  if [ "$had_desktops" = 0 ]; then reg_drop "$desktops"
+  elif [ -n "$old_size" ]; then reg_put "$desktops" "$desktop" "$old_size"
+  else reg_drop "$desktops" /v "$desktop"; fi
+}
 
 xvfb_pid=""
 started_server=0
 cleanup() {
   if [ "$started_server" = 1 ]; then
+    put_registry_back || true
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
   fi
@@ -104,6 +136,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 fifo="$work/displayfd"
 rm -f "$fifo"
@@ -118,13 +151,19 @@ export WINEPREFIX="$prefix"
 started_server=1
 make_prefix_if_missing
 
+had_explorer=0 had_desktops=0
+reg_has_key "$explorer" && had_explorer=1
+reg_has_key "$desktops" && had_desktops=1
+old_desktop=$(reg_value "$explorer" Desktop) || old_desktop=""
+old_size=$(reg_value "$desktops" "$desktop") || old_size=""
+registry_set=1
+reg_put "$explorer" Desktop "$desktop" && reg_put "$desktops" "$desktop" 1600x1200 ||
+  die "cannot name the virtual desktop in the prefix's registry (see $log)"
+
 # Output goes to files: the wineserver that this starts inherits them and would hold a pipe
-# open until it ends. There is no window manager on this display, so the driver and the
-# program run on a Wine virtual desktop, where Wine draws the window frames itself and the
-# screenshot shows the window as a user would see it. The desktop's launcher does not pass
-# the exit code on; the driver writes it to a file.
-wine explorer /desktop=run,1600x1200 "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
-  --ready "$work/ready" --close "$work/close" --status "$work/status" \
+# open until it ends.
+wine "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
+  --ready "$work/ready" --close "$work/close" \
   >"$work/stdout" 2>"$work/stderr" </dev/null &
 driver=$!
 
@@ -143,9 +182,26 @@ if [ -f "$work/ready" ]; then
 fi
 touch "$work/close"
 
-wait "$driver" || true
-status=$(cat "$work/status" 2>/dev/null || echo 1)
+status=0
+wait "$driver" || status=$?
 cat "$work/stdout"
 grep -v '^$' "$work/stderr" >&2 || true
 cat "$work/stderr" >>"$log"
-exit "$status"
+[ "$status" = 0 ] || exit "$status"
+
+# A run that shows nothing has not worked, whatever the program's exit code says.
+case "$program" in
+  brakkon) shown=$(grep -c . "$work/stdout" || true) ;;
+  velmora) shown=$(sed '1,/^--- after ---$/d' "$work/stdout" | grep -c . || true) ;;
+esac
+if [ "$shown" = 0 ]; then
+  echo "run: the program's box showed no line" >&2
+  exit 1
+fi
+[ -f "$shot" ] || { echo "run: no screenshot was taken" >&2; exit 1; }
+colours=$(identify -format '%k' "$shot" 2>>"$log") || colours=0
+if [ "$colours" -le 1 ]; then
+  echo "run: the screenshot is blank (one colour): the window was not on the screen" >&2
+  exit 1
+fi
+echo "run: $shown lines shown" >&2

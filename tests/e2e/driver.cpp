@@ -279,6 +279,70 @@ std::wstring ReadText(HWND control) {
     return text;
 }
 
+namespace {
+
+// Another program of the run may hold the clipboard for a moment.
+void OpenClipboardOrThrow() {
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) {
+        Fail("cannot open the clipboard");
+    }
+}
+
+void EmptyTheClipboard() {
+    OpenClipboardOrThrow();
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// The clipboard's text up to its first NUL, bounded by its block, or nothing at all.
+std::optional<std::wstring> TakeClipboardText() {
+    OpenClipboardOrThrow();
+    std::optional<std::wstring> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const size_t room = GlobalSize(data) / sizeof(wchar_t);
+            text.emplace(chars, std::find(chars, chars + room, L'\0'));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+}  // namespace
+
+std::wstring ReadTextByCopying(HWND control, size_t pieceSize, Millis timeout) {
+    if (pieceSize == 0) throw std::invalid_argument("pieces of no characters");
+    const auto length = static_cast<size_t>(Send(control, WM_GETTEXTLENGTH));
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    Send(control, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+         reinterpret_cast<LPARAM>(&selectionEnd));
+    std::wstring text;
+    text.reserve(length);
+    for (size_t start = 0; start < length; start += pieceSize) {
+        const size_t end = std::min(length, start + pieceSize);
+        // Emptied first, so that a copy that does not happen cannot pass for this piece.
+        EmptyTheClipboard();
+        Send(control, EM_SETSEL, start, static_cast<LPARAM>(end));
+        Send(control, WM_COPY, 0, 0, timeout);
+        const std::optional<std::wstring> piece = TakeClipboardText();
+        if (!piece || piece->size() != end - start) {
+            throw std::runtime_error(
+                "the copy of characters " + std::to_string(start) + ".." + std::to_string(end) +
+                " gave " + (piece ? std::to_string(piece->size()) + " characters" : "no text"));
+        }
+        text += *piece;
+    }
+    Send(control, EM_SETSEL, selectionStart, static_cast<LPARAM>(selectionEnd));
+    EmptyTheClipboard();
+    if (text.size() != length) {
+        throw std::runtime_error("the pieces copied join to " + std::to_string(text.size()) +
+                                 " characters of the box's " + std::to_string(length));
+    }
+    return text;
+}
+
 void SetText(HWND control, std::wstring_view text) {
     constexpr size_t kChunk = 500000;
     // Cuts after a line break where one is near, and never inside a surrogate pair or a

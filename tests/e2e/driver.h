@@ -98,6 +98,14 @@ LRESULT Send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0,
 
 // The whole text of a control through WM_GETTEXTLENGTH and WM_GETTEXT.
 std::wstring ReadText(HWND control);
+// The whole text of an edit control as the control copies it itself: ranges of at most
+// pieceSize characters selected with EM_SETSEL, each copied with WM_COPY and taken from the
+// clipboard, joined in order. The way for huge texts, of which one cross-process WM_GETTEXT
+// is never answered under Wine 10; it answers both Wines alike. Each piece must be exactly
+// as long as its range, and the join exactly as long as WM_GETTEXTLENGTH says, or it throws
+// std::runtime_error. The control's selection is put back and the clipboard emptied.
+std::wstring ReadTextByCopying(HWND control, size_t pieceSize = 1000000,
+                               Millis timeout = kDefaultTimeout);
 // Sets the whole text of an edit control. Large texts go in pieces: one WM_SETTEXT, then
 // appends with EM_REPLACESEL, as one cross-process WM_SETTEXT of millions of characters
 // ends the receiving process under Wine.

@@ -67,7 +67,8 @@ void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {
     ASSERT_TRUE(process.Running()) << "velmora ended during the press";
     EXPECT_EQ(process.FindMessageBox(), nullptr) << "the press showed an error";
 
-    const std::wstring shown = ReadText(memo);
+    // Copied out in pieces: one WM_GETTEXT of the whole box goes unanswered under Wine 10.
+    const std::wstring shown = ReadTextByCopying(memo, 1000000, kHugeTimeout);
     EXPECT_TRUE(shown == expected) << FirstDifference(shown, expected);
 
     ASSERT_TRUE(CloseAndWait(process, windows.main, Millis{120000}));
