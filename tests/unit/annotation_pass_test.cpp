@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "recording_list.h"
 #include "vcl/exceptions.h"
 #include "vcl/textlines.h"
 
@@ -19,7 +20,7 @@ using vcl::UnicodeString;
 // Box text split into lines, with a log of every access, so that tests can check that the
 // pass holds an update around all of its work, counts once, reads each line once and
 // writes each line at most once.
-class RecordingLines : public vcl::TStrings<char16_t> {
+class RecordingLines : public unittest::RecordingUpdates<vcl::TStrings<char16_t>> {
 public:
     explicit RecordingLines(const UnicodeString& boxText) : box_(boxText) {}
 
@@ -58,16 +59,8 @@ public:
     mutable int countCalls = 0;
     mutable std::vector<int> reads;
     std::vector<int> writes;
-    std::vector<bool> updateStates;  // each SetUpdateState argument, in order
     int writesOutsideUpdate = 0;
     int structuralChanges = 0;
-    bool failWriteBack = false;  // resuming throws, as a box whose text cannot be set would
-
-protected:
-    void SetUpdateState(bool updating) override {
-        updateStates.push_back(updating);
-        if (!updating && failWriteBack) throw vcl::EStringListError(u"write-back failed");
-    }
 
 private:
     // Not CheckIndex: that asks Count(), which the log must show only when the pass asks.
@@ -83,7 +76,7 @@ private:
 // suspend and one resume, one count, lines read in order at most once (all of them when
 // the pass completed), every write to a line already read, and nothing added or removed.
 void ExpectOneLinearPass(const RecordingLines& lines, bool completed) {
-    EXPECT_EQ(lines.updateStates, (std::vector<bool>{true, false}));
+    EXPECT_EQ(lines.states, (std::vector<bool>{true, false}));
     EXPECT_FALSE(lines.Updating());
     EXPECT_EQ(lines.countCalls, 1);
     for (size_t i = 0; i < lines.reads.size(); ++i) EXPECT_EQ(lines.reads[i], static_cast<int>(i));
@@ -326,9 +319,9 @@ TEST(AnnotateLines, NestsInsideAnOuterUpdate) {
     lines.BeginUpdate();
     annotator::AnnotateLines(lines, u"1");
     EXPECT_TRUE(lines.Updating());
-    EXPECT_EQ(lines.updateStates, (std::vector<bool>{true}));
+    EXPECT_EQ(lines.states, (std::vector<bool>{true}));
     lines.EndUpdate();
-    EXPECT_EQ(lines.updateStates, (std::vector<bool>{true, false}));
+    EXPECT_EQ(lines.states, (std::vector<bool>{true, false}));
     EXPECT_EQ(lines.Text(), u"RFCRND " + kGuid + u" x");
 }
 
@@ -336,12 +329,12 @@ TEST(AnnotateLines, NestsInsideAnOuterUpdate) {
 // fails, its error is the one that leaves; on the normal path the write-back error does.
 TEST(AnnotateLines, FailedWriteBackNeverHidesTheLineError) {
     RecordingLines failing(kGuid + u":x\r\n{0A1B2C3D-4E5F-G6A7-EB9C-0D1E2F3A4B5C}:y\r\n");
-    failing.failWriteBack = true;
+    failing.failResume = true;
     EXPECT_EQ(ErrorOf(failing, u"1"), u"'$G' is not a valid integer value");
     EXPECT_FALSE(failing.Updating());
 
     RecordingLines good(kGuid + u":x");
-    good.failWriteBack = true;
+    good.failResume = true;
     EXPECT_THROW(annotator::AnnotateLines(good, u"1"), vcl::EStringListError);
     EXPECT_FALSE(good.Updating());
 }

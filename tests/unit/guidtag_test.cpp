@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "tests/unit/widths.h"
+#include "tests/unit/char_widths.h"
 
 namespace {
 
-using testing_widths::From;
-using testing_widths::ToUtf8;
+using char_widths::From;
+using char_widths::ToUtf8;
 
 // The whole chain a caller runs: normalise, accept, tag, lay out. Gives the line, nothing
 // when the text is not accepted, or the conversion error's message.
@@ -64,16 +64,14 @@ const TagCase kTagCases[] = {
 };
 
 template <class CharT>
-void CheckAllTags() {
+class GuidTagInEachWidth : public testing::Test {};
+TYPED_TEST_SUITE(GuidTagInEachWidth, char_widths::CharWidths, char_widths::WidthName);
+
+TYPED_TEST(GuidTagInEachWidth, EveryTag) {
     for (const auto& c : kTagCases) {
         const std::string guid = GuidWith(c.version, c.variant);
-        EXPECT_EQ(TagOf<CharT>(guid), c.tag) << guid;
+        EXPECT_EQ(TagOf<TypeParam>(guid), c.tag) << guid;
     }
-}
-
-TEST(GuidTag, EveryTagInBothWidths) {
-    CheckAllTags<char>();
-    CheckAllTags<char16_t>();
 }
 
 struct ChainCase {
@@ -125,10 +123,9 @@ const ChainCase kChainCases[] = {
      "RFCRND {01234567-89ab-4def-9123-456789abcdef}-and-more t", nullptr},
 };
 
-template <class CharT>
-void CheckChain() {
+TYPED_TEST(GuidTagInEachWidth, WorkedExamplesAndErrors) {
     for (const auto& c : kChainCases) {
-        const Outcome outcome = Annotate<CharT>(c.text, c.trailing);
+        const Outcome outcome = Annotate<TypeParam>(c.text, c.trailing);
         if (c.error != nullptr) {
             EXPECT_EQ(outcome.error, c.error) << c.text;
             EXPECT_FALSE(outcome.line.has_value()) << c.text;
@@ -140,11 +137,6 @@ void CheckChain() {
             EXPECT_EQ(outcome.error, "") << c.text;
         }
     }
-}
-
-TEST(GuidTag, WorkedExamplesAndErrorsInBothWidths) {
-    CheckChain<char>();
-    CheckChain<char16_t>();
 }
 
 TEST(GuidTag, NonAsciiDigitIsNamedAsWritten) {

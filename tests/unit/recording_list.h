@@ -1,4 +1,4 @@
-// A string list that records when its updates are suspended and resumed, and can be made to
+// Line lists that record when their updates are suspended and resumed, and can be made to
 // fail either step, as a memo's read of its control or its write-back can.
 #pragma once
 
@@ -9,9 +9,12 @@
 
 namespace unittest {
 
-template <class CharT>
-class RecordingList : public vcl::TStringList<CharT> {
+// Adds the record of updates to any line list.
+template <class Lines>
+class RecordingUpdates : public Lines {
 public:
+    using Lines::Lines;
+
     std::vector<bool> states;  // true for each suspend, false for each resume
     bool failSuspend = false;
     bool failResume = false;
@@ -23,5 +26,8 @@ protected:
         if (!updating && failResume) throw vcl::EStringListError(u"write-back failed");
     }
 };
+
+template <class CharT>
+using RecordingList = RecordingUpdates<vcl::TStringList<CharT>>;
 
 }  // namespace unittest

@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 
-#include "tests/unit/widths.h"
+#include "tests/unit/char_widths.h"
 
 namespace {
 
-using testing_widths::From;
-using testing_widths::ToUtf8;
+using char_widths::From;
+using char_widths::ToUtf8;
 
 struct IntCase {
     const char* text;
@@ -64,9 +64,12 @@ const IntCase kIntCases[] = {
 };
 
 template <class CharT>
-void CheckStrToInt() {
+class StrToIntInEachWidth : public testing::Test {};
+TYPED_TEST_SUITE(StrToIntInEachWidth, char_widths::CharWidths, char_widths::WidthName);
+
+TYPED_TEST(StrToIntInEachWidth, DecimalHexLimitsAndFailures) {
     for (const auto& c : kIntCases) {
-        const auto text = From<CharT>(c.text);
+        const auto text = From<TypeParam>(c.text);
         if (c.ok) {
             EXPECT_EQ(vcl::StrToInt(text), c.value) << c.text;
         } else {
@@ -79,11 +82,6 @@ void CheckStrToInt() {
             }
         }
     }
-}
-
-TEST(StrToInt, DecimalHexLimitsAndFailuresInBothWidths) {
-    CheckStrToInt<char>();
-    CheckStrToInt<char16_t>();
 }
 
 TEST(StrToInt, MessageKeepsNonAsciiText) {

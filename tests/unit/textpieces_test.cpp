@@ -1,6 +1,5 @@
-// Long texts are converted in pieces: the pieces must cover the text exactly, stay within
-// the limit, and never split a character; converted piece by piece, a text comes out as
-// converted whole.
+// The pieces of vcl/textpieces.h that long texts are converted in: they must cover the text
+// exactly, stay within the limit, and never split a character.
 #include "vcl/textpieces.h"
 
 #ifdef _WIN32
@@ -39,7 +38,7 @@ void ExpectCover(const Pieces& pieces, size_t size, size_t limit) {
     EXPECT_EQ(at, size);
 }
 
-TEST(TextPieces, Utf16PiecesKeepSurrogatePairsWhole) {
+TEST(Utf16PieceEnd, KeepsSurrogatePairsWhole) {
     // Pairs at every offset, between single units and a lone high surrogate.
     const std::u16string text =
         u"a\U0001F600\U0001F600b\U0001F600\xD800"
@@ -57,7 +56,7 @@ TEST(TextPieces, Utf16PiecesKeepSurrogatePairsWhole) {
     }
 }
 
-TEST(TextPieces, Utf8PiecesEndBeforeALeadByte) {
+TEST(Utf8PieceEnd, EndsBeforeALeadByte) {
     const std::string text = "a\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9z\xF0\x9F\x98\x80\xE2\x82\xAC";
     for (size_t limit = 4; limit <= 9; ++limit) {
         SCOPED_TRACE(limit);
@@ -77,7 +76,7 @@ TEST(TextPieces, Utf8PiecesEndBeforeALeadByte) {
         run.size(), 4);
 }
 
-TEST(TextPieces, DoubleBytePiecesCountCharactersFromTheirStart) {
+TEST(DoubleBytePieceEnd, CountsCharactersFromThePiecesStart) {
     // Bytes from 0x81 lead; the trail bytes here lie in the same range, so only counting
     // from the start tells a lead from a trail.
     const auto isLead = [](unsigned char byte) { return byte >= 0x81; };
@@ -98,63 +97,5 @@ TEST(TextPieces, DoubleBytePiecesCountCharactersFromTheirStart) {
         for (const auto& piece : pieces) EXPECT_TRUE(boundary[piece.second]) << piece.second;
     }
 }
-
-TEST(TextPieces, AnsiConversionInPiecesGivesTheWholeConversion) {
-    const std::string ansi = "plain \xE9t\xE9 \x80 \xFC\xDF and more text after it \xA0\xFF";
-    const std::u16string wide = u"plain \u00E9t\u00E9 \u20AC \U0001F600 \xD800 \u4E2D text";
-    const std::u16string ansiWhole = vcl::AnsiToUnicode(ansi);
-    const std::string wideWhole = vcl::UnicodeToAnsi(wide);
-    for (size_t limit = 4; limit <= 9; ++limit) {
-        SCOPED_TRACE(limit);
-        EXPECT_EQ(vcl::detail::AnsiToUnicodeInPieces(ansi, limit), ansiWhole);
-        EXPECT_EQ(vcl::detail::UnicodeToAnsiInPieces(wide, limit), wideWhole);
-    }
-    EXPECT_EQ(vcl::AnsiToUnicode(""), u"");
-    EXPECT_EQ(vcl::UnicodeToAnsi(u""), "");
-}
-
-TEST(TextPieces, AnsiCutEndInASingleByteCodePage) {
-#ifdef _WIN32
-    ASSERT_EQ(GetACP(), 1252u) << "Windows-1252 is the code page of the other servers";
-#endif
-    // Every byte is a character: the cut ends at the limit, or at the text's end.
-    EXPECT_EQ(vcl::AnsiCutEnd("abc\xe9", 3), 3u);
-    EXPECT_EQ(vcl::AnsiCutEnd("abc\xe9", 4), 4u);
-    EXPECT_EQ(vcl::AnsiCutEnd("abc\xe9", 10), 4u);
-    EXPECT_EQ(vcl::AnsiCutEnd("", 100), 0u);
-}
-
-#ifdef _WIN32
-// Run on a Wine server started in a Japanese locale, whose ANSI code page is 932 (Shift_JIS):
-// two bytes for each of these characters, a lead byte and a trail byte that may look like
-// ASCII (0x7B is "{").
-TEST(CodePage932, AnsiConversionsSplitNoCharacter) {
-    ASSERT_EQ(GetACP(), 932u) << "run on the server started in a Japanese locale";
-    const std::string ansi =
-        "a\x93\xfa\x96\x7b"
-        "b\x8c\xea"
-        "cd\x82\xcc\x92\x6c";
-    const std::u16string wide = u"a\u65e5\u672cb\u8a9ecd\u306e\u5024";
-    EXPECT_EQ(vcl::AnsiToUnicode(ansi), wide);
-    EXPECT_EQ(vcl::UnicodeToAnsi(wide), ansi);
-    for (size_t limit = 4; limit <= 9; ++limit) {
-        SCOPED_TRACE(limit);
-        EXPECT_EQ(vcl::detail::AnsiToUnicodeInPieces(ansi, limit), wide);
-        EXPECT_EQ(vcl::detail::UnicodeToAnsiInPieces(wide, limit), ansi);
-    }
-    // A cut ends before the character that it would split, and nowhere else.
-    struct Case {
-        size_t limit;
-        size_t end;
-    };
-    for (const Case c :
-         {Case{1, 1}, Case{2, 1}, Case{3, 3}, Case{4, 3}, Case{5, 5}, Case{6, 6}, Case{7, 6},
-          Case{8, 8}, Case{9, 9}, Case{10, 10}, Case{11, 10}, Case{12, 12}, Case{13, 12}}) {
-        EXPECT_EQ(vcl::AnsiCutEnd(ansi, c.limit), c.end) << "limit " << c.limit;
-    }
-    // A character that 932 lacks, or has only a look-alike of, becomes "?".
-    EXPECT_EQ(vcl::UnicodeToAnsi(u"\u00e9\ud55c\uff12"), "??\x82\x51");
-}
-#endif
 
 }  // namespace

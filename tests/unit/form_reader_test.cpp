@@ -1,3 +1,5 @@
+// The form reader of vcl/form_reader.h: the descriptions the programs carry, values and
+// defaults, the range of places and sizes, and errors that name their line.
 #include "vcl/form_reader.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +23,13 @@ std::string ErrorOf(const std::string& text) {
 
 // The descriptions the programs carry load; that each event binds to a handler of its form
 // class is checked where the classes live, by building the real windows.
-TEST(FormDescription, ShippedDescriptionsLoad) {
+TEST(ParseForm, ShippedDescriptionsLoad) {
     for (const char* text : {kListerForm, kAnnotatorForm}) {
         EXPECT_EQ(ErrorOf(text), "(no error)");
     }
 }
 
-TEST(FormDescription, ReadsValuesAndDefaults) {
+TEST(ParseForm, ReadsValuesAndDefaults) {
     const Design form = ParseForm(
         "# comment line\n"
         "Form2: TForm2 {\n"
@@ -85,7 +87,7 @@ TEST(FormDescription, ReadsValuesAndDefaults) {
 }
 
 // Places and sizes hold what a window's 16-bit coordinates can, on both sides alike.
-TEST(FormDescription, PlacesAndSizesStayWithinWindowCoordinates) {
+TEST(ParseForm, PlacesAndSizesStayWithinWindowCoordinates) {
     const struct {
         const char* property;
         const char* value;
@@ -113,7 +115,7 @@ TEST(FormDescription, PlacesAndSizesStayWithinWindowCoordinates) {
     }
 }
 
-TEST(FormDescription, ErrorsNameTheLine) {
+TEST(ParseForm, ErrorsNameTheLine) {
     const std::string head = "F: TForm2 {\n ClientWidth = 10\n ClientHeight = 10\n";
     const struct {
         std::string text;

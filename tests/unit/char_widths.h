@@ -1,13 +1,16 @@
 // Runs a check in both character widths: the lister's ANSI strings and the annotator's
-// UTF-16. Cases are written once as UTF-8 and converted for each width.
+// UTF-16. Cases are written once as UTF-8 and converted for each width; a typed test over
+// CharWidths runs once per width, named after it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "vcl/unicode.h"
 
-namespace testing_widths {
+namespace char_widths {
 
 template <class CharT>
 std::basic_string<CharT> From(std::string_view utf8);
@@ -26,4 +29,13 @@ inline std::string ToUtf8(const std::string& ansi) {
 }
 inline std::string ToUtf8(const std::u16string& wide) { return vcl::Utf16ToUtf8(wide); }
 
-}  // namespace testing_widths
+using CharWidths = testing::Types<char, char16_t>;
+
+struct WidthName {
+    template <class CharT>
+    static std::string GetName(int) {
+        return sizeof(CharT) == 1 ? "Ansi" : "Utf16";
+    }
+};
+
+}  // namespace char_widths

@@ -1,4 +1,4 @@
-// What a memo writes into its box: the whole text, or the changed runs written over the
+// What a memo writes into its box (vcl/memo_write.h): the whole text, or the changed runs written over the
 // text as read, which must give the same text, with stand-ins only on changed lines.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ std::u16string WrittenByRuns(const Lines& lines) {
     return text;
 }
 
-TEST(BoxText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
+TEST(RunText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
     const struct {
         const char* what;
         std::u16string read;
@@ -98,7 +98,7 @@ TEST(BoxText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
 
 // The crossover measured in the themed box lies near 300 runs of a few lines, at any size
 // from 200,000 lines on; far fewer runs are replaced, far more make one whole write.
-TEST(BoxText, WholeWriteOnlyWhereReplacingTheRunsCostsMore) {
+TEST(WholeWriteIsCheaper, OnlyWhereReplacingTheRunsCostsMore) {
     const struct {
         const char* what;
         size_t runs, runChars, boxLines, totalChars;
@@ -118,7 +118,7 @@ TEST(BoxText, WholeWriteOnlyWhereReplacingTheRunsCostsMore) {
     }
 }
 
-TEST(BoxText, StandInsAreTheControlPictures) {
+TEST(AppendShown, StandInsAreTheControlPictures) {
     std::u16string shown;
     vcl::AppendShown(shown, std::u16string(u"\0\r\n\t\u2400 \u00e9", 7));
     EXPECT_EQ(shown, u"\u2400\u240D\u240A\t\u2400 \u00e9");
@@ -156,7 +156,7 @@ TEST(BoxText, RealPicturesAreMarkedOnlyInAnsiLines) {
 
 // The plan picks the whole write where nothing of the text read is left to replace in, or
 // where it is cheaper; else the changed runs, in order.
-TEST(BoxText, PlanReplacesRunsOnlyInABoxThatStillHoldsTheTextRead) {
+TEST(PlanMemoWrite, ReplacesRunsOnlyInABoxThatStillHoldsTheTextRead) {
     std::u16string big;
     for (int i = 0; i < 20000; ++i) big += u"0123456789\r\n";
     const struct {
