@@ -187,6 +187,11 @@ private:
     std::vector<std::string> links_;
 };
 
+// A wrapper at HKEY_CLASSES_ROOT, as the lister sets it up.
+struct ClassesRegistry : vcl::TRegistry {
+    ClassesRegistry() { SetRootKey(HKEY_CLASSES_ROOT); }
+};
+
 // The lines of a list, for comparing with expected ones.
 inline std::vector<std::string> Items(const vcl::TStrings<char>& list) {
     std::vector<std::string> items;
