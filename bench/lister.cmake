@@ -1,5 +1,5 @@
 # The lister's scan benchmark: a Windows program run by bench/lister_bench.sh in a
-# throwaway prefix, never by ctest. Its memo is brakkon's own form class (lister_memo.h),
+# throwaway prefix, never by ctest. Its memo is brakkon's own form class (bench_memo.h),
 # from its library, built from brakkon's form description, which the benchmark's resource
 # script carries: a linker takes no resources out of a static library.
 add_executable(lister_bench

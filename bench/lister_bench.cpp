@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_memo.h"
 #include "guidtag/guidtag.h"
 #include "lister/scan_root.h"
-#include "lister_memo.h"
 #include "vcl/classes.h"
 #include "vcl/win32/registry.h"
 

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lister_memo.h"
+#include "bench_memo.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/wintext.h"
 

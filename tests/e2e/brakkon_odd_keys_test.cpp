@@ -58,7 +58,7 @@ void ExpectSameLines(const std::vector<std::wstring>& shown,
                      const std::vector<std::wstring>& expected) {
     ASSERT_EQ(shown.size(), expected.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-        ASSERT_EQ(Narrow(shown[i]), Narrow(expected[i])) << "line " << i + 1;
+        ASSERT_EQ(WideToUtf8(shown[i]), WideToUtf8(expected[i])) << "line " << i + 1;
     }
 }
 

@@ -108,7 +108,7 @@ public:
         }
         for (const std::wstring& child : children) {
             if (top && IsWrapperTestTree(child)) continue;
-            Key(key, child, path + "\\" + Narrow(child), false, depth + 1);
+            Key(key, child, path + "\\" + WideToUtf8(child), false, depth + 1);
         }
         RegCloseKey(key);
     }
@@ -141,7 +141,7 @@ private:
                                 std::to_string(result));
                 break;
             }
-            lines.push_back("V " + path + " [" + Narrow(std::wstring(name.data(), nameLength)) +
+            lines.push_back("V " + path + " [" + WideToUtf8(std::wstring(name.data(), nameLength)) +
                             "] type " + std::to_string(type) + " " +
                             HexBytes(data.data(), dataSize));
         }
@@ -178,7 +178,7 @@ public:
         root_ = path;
         if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, root_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &rootKey_, nullptr) != ERROR_SUCCESS) {
-            throw std::runtime_error("cannot create " + Narrow(root_));
+            throw std::runtime_error("cannot create " + WideToUtf8(root_));
         }
     }
     ScanRootKeys(const ScanRootKeys&) = delete;
@@ -204,7 +204,7 @@ public:
         HKEY key = nullptr;
         if (RegCreateKeyExW(rootKey_, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                             nullptr) != ERROR_SUCCESS) {
-            throw std::runtime_error("cannot create " + Narrow(name));
+            throw std::runtime_error("cannot create " + WideToUtf8(name));
         }
         added_.push_back(name);
         const DWORD number = 42;
@@ -224,7 +224,7 @@ public:
         } else {
             RegCloseKey(key);
         }
-        if (result != ERROR_SUCCESS) throw std::runtime_error("cannot set up " + Narrow(name));
+        if (result != ERROR_SUCCESS) throw std::runtime_error("cannot set up " + WideToUtf8(name));
     }
 
 private:
@@ -288,7 +288,7 @@ TEST(Brakkon, LeavesTheRegistryAsItFoundIt) {
              L"RFCRND {20000000-0000-4000-8000-000000000000} %SystemRoot%\\help",
              L"RFCRND {30000000-0000-4000-8000-000000000000} bare name",
          }) {
-        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << Narrow(line);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << WideToUtf8(line);
     }
     EXPECT_GT(shown.size(), 500u);
 

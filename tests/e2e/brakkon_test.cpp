@@ -76,7 +76,7 @@ RootListing ExpectedLinesFor(const std::wstring& root, const std::wstring& scrat
                            scratch + L"\\reg-output-" + std::to_wstring(++run) + L".txt");
     if (reg.exitCode != 0) {
         if (KeyExists(root)) {
-            throw std::runtime_error("reg.exe failed on an existing key: " + Narrow(root));
+            throw std::runtime_error("reg.exe failed on an existing key: " + WideToUtf8(root));
         }
         return listing;
     }
@@ -221,7 +221,7 @@ TEST(Brakkon, ListsEveryGuidKeyAsAnIndependentReadingOfTheRegistryGivesIt) {
 
     ASSERT_EQ(shown.size(), expected.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-        ASSERT_EQ(Narrow(shown[i]), Narrow(expected[i])) << "line " << i + 1;
+        ASSERT_EQ(WideToUtf8(shown[i]), WideToUtf8(expected[i])) << "line " << i + 1;
     }
 
     // The fixture's lines, as written out above, stand as one block; its other keys give
@@ -233,7 +233,7 @@ TEST(Brakkon, ListsEveryGuidKeyAsAnIndependentReadingOfTheRegistryGivesIt) {
         if (!k.line.empty()) continue;
         EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [&](const std::wstring& line) {
             return line.find(k.name) != std::wstring::npos;
-        })) << Narrow(k.name);
+        })) << WideToUtf8(k.name);
     }
 
     ExpectClosesWithExitCodeZero(b);
@@ -333,7 +333,7 @@ TEST(Brakkon, BadKeyNameShowsErrorBoxThenTheLinesListedBeforeIt) {
     };
     const std::wstring scratch = ScratchFolder(L"brakkon-bad-name");
     for (const BadNameCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.badName));
+        SCOPED_TRACE(WideToUtf8(c.badName));
         std::vector<std::wstring> expected;
         {
             ClassesKey fixture(kFixtureRoot);
@@ -427,7 +427,7 @@ public:
         HKEY key = nullptr;
         if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, nullptr, 0,
                             KEY_ALL_ACCESS | view_, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-            throw std::runtime_error("cannot create " + Narrow(path_));
+            throw std::runtime_error("cannot create " + WideToUtf8(path_));
         }
         RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));

@@ -56,7 +56,7 @@ std::string ToCodePage(UINT codePage, std::wstring_view text) {
 }
 
 std::wstring ToWindowsPath(std::string_view path) {
-    std::wstring out = Widen(path);
+    std::wstring out = Utf8ToWide(path);
     std::replace(out.begin(), out.end(), L'/', L'\\');
     if (!path.empty() && path.front() == '/') out.insert(0, L"Z:");
     return out;
@@ -108,11 +108,11 @@ void Process::Launch() {
         // scripts/wine-run.sh gives a test binary. A program that is not there stays so.
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            Fail("cannot start " + Narrow(exe_));
+            Fail("cannot start " + WideToUtf8(exe_));
         }
         std::fprintf(stderr, "e2e: Wine could not start %s (error %lu); trying once more\n",
-                     Narrow(exe_).c_str(), static_cast<unsigned long>(error));
-        if (!create()) Fail("cannot start " + Narrow(exe_) + " at the second try either");
+                     WideToUtf8(exe_).c_str(), static_cast<unsigned long>(error));
+        if (!create()) Fail("cannot start " + WideToUtf8(exe_) + " at the second try either");
     }
     process_ = info.hProcess;
     thread_ = info.hThread;
@@ -594,7 +594,7 @@ bool CloseAndWait(const Process& process, HWND window, Millis timeout) {
 
 void CopyFileOrThrow(const std::wstring& from, const std::wstring& to) {
     if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-        Fail("cannot copy " + Narrow(from) + " to " + Narrow(to));
+        Fail("cannot copy " + WideToUtf8(from) + " to " + WideToUtf8(to));
     }
 }
 
@@ -603,7 +603,7 @@ CommandResult RunCapturingOutput(const std::wstring& commandLine, const std::wst
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) Fail("cannot create " + Narrow(outputFile));
+    if (out == INVALID_HANDLE_VALUE) Fail("cannot create " + WideToUtf8(outputFile));
     HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                             OPEN_EXISTING, 0, nullptr);
 
@@ -619,7 +619,7 @@ CommandResult RunCapturingOutput(const std::wstring& commandLine, const std::wst
                                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
     CloseHandle(out);
     if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-    if (!started) Fail("cannot start " + Narrow(commandLine));
+    if (!started) Fail("cannot start " + WideToUtf8(commandLine));
 
     const bool finished =
         WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
@@ -632,13 +632,13 @@ CommandResult RunCapturingOutput(const std::wstring& commandLine, const std::wst
     }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
-    if (!finished) throw std::runtime_error("timed out: " + Narrow(commandLine));
+    if (!finished) throw std::runtime_error("timed out: " + WideToUtf8(commandLine));
 
     // Helpers that the program started may still hold its inherited handle for a moment.
     HANDLE file = CreateFileW(outputFile.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) Fail("cannot read " + Narrow(outputFile));
+    if (file == INVALID_HANDLE_VALUE) Fail("cannot read " + WideToUtf8(outputFile));
     std::string data;
     char buffer[65536];
     DWORD got = 0;

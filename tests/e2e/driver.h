@@ -26,8 +26,8 @@ inline constexpr Millis kDefaultTimeout{30000};
 // Text in a code page (CP_UTF8, CP_ACP, CP_OEMCP, ...) and back.
 std::wstring FromCodePage(UINT codePage, std::string_view bytes);
 std::string ToCodePage(UINT codePage, std::wstring_view text);
-inline std::wstring Widen(std::string_view utf8) { return FromCodePage(CP_UTF8, utf8); }
-inline std::string Narrow(std::wstring_view text) { return ToCodePage(CP_UTF8, text); }
+inline std::wstring Utf8ToWide(std::string_view utf8) { return FromCodePage(CP_UTF8, utf8); }
+inline std::string WideToUtf8(std::wstring_view text) { return ToCodePage(CP_UTF8, text); }
 
 // A path of the build tree as the Windows side sees it: an absolute Unix path goes through
 // Wine's Z: drive, which maps the Unix root; slashes become backslashes.

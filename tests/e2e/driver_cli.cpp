@@ -24,7 +24,7 @@ using namespace e2e;
 // UTF-8 with Unix line ends, for the terminal of the caller.
 void Print(const std::wstring& text) {
     std::string utf8;
-    for (char c : Narrow(text)) {
+    for (char c : WideToUtf8(text)) {
         if (c != '\r') utf8 += c;
     }
     if (!utf8.empty() && utf8.back() != '\n') utf8 += '\n';
@@ -41,7 +41,7 @@ void PrintError(const std::string& text) {
 }
 
 std::wstring PathArgument(const char* arg) {
-    return arg[0] == '/' ? ToWindowsPath(arg) : Widen(arg);
+    return arg[0] == '/' ? ToWindowsPath(arg) : Utf8ToWide(arg);
 }
 
 void WriteFileText(const std::wstring& path, const std::string& text) {
@@ -61,7 +61,8 @@ bool FileExists(const std::wstring& path) {
 void DismissMessageBoxes(const Process& process) {
     while (HWND box = process.FindMessageBox()) {
         const MessageBoxContent content = ReadMessageBox(box);
-        PrintError("message box \"" + Narrow(content.caption) + "\": " + Narrow(content.text));
+        PrintError("message box \"" + WideToUtf8(content.caption) +
+                   "\": " + WideToUtf8(content.text));
         if (!PressMessageBoxButton(box, IDOK)) break;
     }
 }

@@ -66,7 +66,7 @@ TEST(Driver, ReadingByCopyingJoinsItsPiecesToTheWholeText) {
     for (const size_t pieceSize :
          {size_t{1}, size_t{7}, text.size() - 1, text.size(), text.size() + 1}) {
         const std::wstring read = ReadTextByCopying(memo, pieceSize);
-        EXPECT_TRUE(read == text) << "pieces of " << pieceSize << ": " << Narrow(read);
+        EXPECT_TRUE(read == text) << "pieces of " << pieceSize << ": " << WideToUtf8(read);
     }
     DWORD start = 0;
     DWORD end = 0;

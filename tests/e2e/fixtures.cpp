@@ -53,7 +53,7 @@ std::wstring ScratchFolder(const std::wstring& name) {
     const std::wstring folder = root + L"\\" + name;
     DeleteFolderTree(folder);
     if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-        throw std::runtime_error("cannot create " + Narrow(folder));
+        throw std::runtime_error("cannot create " + WideToUtf8(folder));
     }
     return folder;
 }
@@ -70,7 +70,7 @@ ClassesKey::ClassesKey(std::wstring path) : path_(std::move(path)) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ClassesPath(path_).c_str(), 0, nullptr, 0,
                         KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        throw std::runtime_error("cannot create HKCR\\" + Narrow(path_));
+        throw std::runtime_error("cannot create HKCR\\" + WideToUtf8(path_));
     }
     RegCloseKey(key);
 }
@@ -84,14 +84,14 @@ void ClassesKey::AddSubkey(const std::wstring& name, DWORD type, const void* dat
     const std::wstring path = ClassesPath(path_) + L"\\" + name;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr) != ERROR_SUCCESS) {
-        throw std::runtime_error("cannot create " + Narrow(path));
+        throw std::runtime_error("cannot create " + WideToUtf8(path));
     }
     LONG status = ERROR_SUCCESS;
     if (data != nullptr || type != REG_NONE) {
         status = RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), size);
     }
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set " + Narrow(path));
+    if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set " + WideToUtf8(path));
 }
 
 void ClassesKey::AddStringSubkey(const std::wstring& name, std::wstring_view value, DWORD type) {
@@ -181,8 +181,8 @@ std::string ErrorBoxDifferences(HWND box, std::wstring_view message, std::wstrin
     const MessageBoxContent content = ReadMessageBox(box);
     std::string differences;
     const auto differ = [&](const std::string& what) { differences += what + "\n"; };
-    if (content.text != message) differ("text \"" + Narrow(content.text) + "\"");
-    if (content.caption != caption) differ("caption \"" + Narrow(content.caption) + "\"");
+    if (content.text != message) differ("text \"" + WideToUtf8(content.text) + "\"");
+    if (content.caption != caption) differ("caption \"" + WideToUtf8(content.caption) + "\"");
     if (content.owner != owner) differ("owned by another window");
     if (content.buttons.size() != 1 || content.buttons[0].id != IDOK ||
         content.buttons[0].text != L"OK") {

@@ -29,7 +29,7 @@ const TitleCase kTitleCases[] = {
 TEST(Title, RenamedCopyTakesItsTitleFromTheFileName) {
     const std::wstring scratch = ScratchFolder(L"renamed");
     for (const auto& c : kTitleCases) {
-        SCOPED_TRACE(Narrow(c.file));
+        SCOPED_TRACE(WideToUtf8(c.file));
         Process process = Process::Start(CopyProgramAs(c.exe(), scratch, c.file));
         const ProgramWindows windows = WaitForProgramWindows(process);
         ASSERT_NE(windows.main, nullptr);

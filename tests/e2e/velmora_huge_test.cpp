@@ -43,8 +43,8 @@ std::string FirstDifference(const std::wstring& shown, const std::wstring& expec
     const size_t from = at < 40 ? 0 : at - 40;
     return "the box holds " + std::to_string(shown.size()) + " characters, the pass gives " +
            std::to_string(expected.size()) + "; first difference at " + std::to_string(at) +
-           ":\n  box:  " + Narrow(shown.substr(from, 80)) +
-           "\n  pass: " + Narrow(expected.substr(from, 80));
+           ":\n  box:  " + WideToUtf8(shown.substr(from, 80)) +
+           "\n  pass: " + WideToUtf8(expected.substr(from, 80));
 }
 
 void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {

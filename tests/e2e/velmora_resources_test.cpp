@@ -192,7 +192,7 @@ TEST(VelmoraResources, VersionBlockHoldsOneTranslationAndTwoStrings) {
     }
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(CompareStringOrdinal(tables[0].c_str(), -1, L"040904E4", -1, TRUE), CSTR_EQUAL)
-        << Narrow(tables[0]);
+        << WideToUtf8(tables[0]);
     EXPECT_EQ(strings, (std::map<std::wstring, std::wstring>{{L"FileVersion", L"1.0.0.0"},
                                                              {L"ProductVersion", L"1.0.0.0"}}));
 }

@@ -146,7 +146,7 @@ TEST(Velmora, AnnotatesTheLinesOfItsBox) {
         ASSERT_TRUE(Annotate(v, c.text, c.column));
         EXPECT_EQ(v.process.FindMessageBox(), nullptr);
         const std::wstring after = ReadText(v.memo);
-        EXPECT_TRUE(after == c.expected) << Narrow(after);
+        EXPECT_TRUE(after == c.expected) << WideToUtf8(after);
 
         // A second press leaves the rewritten lines alone.
         PendingClick again(v.button);
@@ -208,7 +208,7 @@ TEST(Velmora, ErrorBoxKeepsTheLinesRewrittenBeforeIt) {
 
         ASSERT_TRUE(PressMessageBoxButton(box, IDOK));
         ASSERT_TRUE(click.Wait());
-        EXPECT_TRUE(ReadText(v.memo) == c.expected) << Narrow(ReadText(v.memo));
+        EXPECT_TRUE(ReadText(v.memo) == c.expected) << WideToUtf8(ReadText(v.memo));
         EXPECT_EQ(v.process.FindMessageBox(), nullptr) << "only one message box";
         EXPECT_TRUE(IsWindowVisible(v.windows.main)) << "the program runs on";
     }
@@ -362,9 +362,9 @@ TEST(Velmora, KeyboardTabMovesOnAndEnterBreaksTheLine) {
     PostMessageW(v.memo, WM_CHAR, L'a', 1);
     ASSERT_TRUE(expectText(line + L"a"));
     PostKey(v.memo, VK_RETURN);
-    EXPECT_TRUE(expectText(line + L"a\r\n")) << Narrow(ReadText(v.memo));
+    EXPECT_TRUE(expectText(line + L"a\r\n")) << WideToUtf8(ReadText(v.memo));
     PostMessageW(v.memo, WM_CHAR, L'b', 1);
-    EXPECT_TRUE(expectText(line + L"a\r\nb")) << Narrow(ReadText(v.memo));
+    EXPECT_TRUE(expectText(line + L"a\r\nb")) << WideToUtf8(ReadText(v.memo));
 
     ExpectClosesWithExitCodeZero(v);
 }
@@ -406,7 +406,7 @@ TEST(Velmora, CtrlASelectsTheWholeTextOfEitherBox) {
         // A plain key types its character over the selection.
         TypeKey('A');
         EXPECT_TRUE(WaitUntil([&] { return ReadText(box.edit) == L"a"; }, Millis{5000}))
-            << Narrow(ReadText(box.edit));
+            << WideToUtf8(ReadText(box.edit));
     }
     EXPECT_EQ(v.process.FindMessageBox(), nullptr);
     ExpectClosesWithExitCodeZero(v);
@@ -426,7 +426,7 @@ TEST(Velmora, FocusedButtonIsPressedByEnterAndBySpace) {
         SetText(v.memo, guid + L":x");
         PostKey(v.button, key);
         EXPECT_TRUE(WaitUntil([&] { return ReadText(v.memo) == tagged; }, Millis{5000}))
-            << Narrow(ReadText(v.memo));
+            << WideToUtf8(ReadText(v.memo));
     }
 
     // A press by key that ends in an error: Enter presses outside the window procedure, so
@@ -449,10 +449,10 @@ TEST(Velmora, FocusedButtonIsPressedByEnterAndBySpace) {
             const HWND box = v.process.WaitForMessageBox();
             ASSERT_NE(box, nullptr) << "no message box";
             EXPECT_EQ(ErrorBoxDifferences(box, c.message, L"velmora", main), "");
-            EXPECT_TRUE(ReadText(v.memo) == c.expected) << Narrow(ReadText(v.memo));
+            EXPECT_TRUE(ReadText(v.memo) == c.expected) << WideToUtf8(ReadText(v.memo));
             ASSERT_TRUE(PressMessageBoxButton(box, IDOK));
             ASSERT_TRUE(WaitUntilIdleAndShown(v)) << "the program does not run on";
-            EXPECT_TRUE(ReadText(v.memo) == c.expected) << Narrow(ReadText(v.memo));
+            EXPECT_TRUE(ReadText(v.memo) == c.expected) << WideToUtf8(ReadText(v.memo));
             EXPECT_EQ(v.process.FindMessageBox(), nullptr) << "only one message box";
         }
     }
