@@ -1,8 +1,10 @@
-// What a memo's write-back leaves in its EDIT control, for both character widths, on real
-// hidden windows: every added or replaced line stays one line of the box, with stand-ins
-// for NUL, CR and LF; text the caller never touched comes back exactly, also outside the
-// ANSI code page; only the changed runs are written, or the whole text once; and a write
-// the control refuses or cuts never leaves a box that no update gave.
+// The memo's line list over the system's EDIT control (vcl/win32/memo_lines.h), on real
+// hidden windows: how the lines follow the control's text, what an update reads and writes
+// and where it leaves the caret, and, for both character widths, what the write-back
+// leaves: every added or replaced line stays one line of the box, with stand-ins for NUL, CR
+// and LF; text the caller never touched comes back exactly, also outside the ANSI code
+// page; only the changed runs are written, or the whole text once; and a write the control
+// refuses or cuts never leaves a box that no update gave.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -61,15 +63,180 @@ using edit_probe::Caret;
 using edit_probe::SetTextOf;
 using edit_probe::TextOf;
 
-class MemoTest : public ::testing::Test {
+class MemoLines : public ::testing::Test {
 protected:
     void SetUp() override {
         form_ = std::make_unique<TMemoForm>();
         form_->CreateFromDesign(vcl::formdesc::ParseForm(kMemoFormDescription), nullptr);
+        memo_ = form_->Wide->Handle();
     }
 
     std::unique_ptr<TMemoForm> form_;
+    HWND memo_ = nullptr;  // the wide memo's control
 };
+
+TEST_F(MemoLines, MemoLinesFollowTheControlText) {
+    const struct {
+        std::u16string text;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"", {}},
+        {u"a", {u"a"}},
+        {u"a\r\n", {u"a"}},
+        {u"\r\n", {u""}},
+        {u"a\r\n\r\n", {u"a", u""}},
+        {u"a\r\nb", {u"a", u"b"}},
+        // Only CR LF breaks a line; a lone LF or CR stays in it.
+        {u"a\nb\rc\r\n", {u"a\nb\rc"}},
+        // Surrogate pairs come through as they are.
+        {u"\U0001F600:\r\n\U00020BB7", {u"\U0001F600:", u"\U00020BB7"}},
+    };
+    auto& lines = form_->Wide->Lines();
+    for (const auto& c : cases) {
+        SetTextOf(memo_, c.text);
+        lines.BeginUpdate();
+        ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(lines.Get(static_cast<int>(i)), c.lines[i]);
+        EXPECT_THROW(lines.Get(lines.Count()), vcl::EStringListError);
+        EXPECT_THROW(lines.Get(-1), vcl::EStringListError);
+        lines.EndUpdate();
+        // Reading changes nothing, so nothing is written back.
+        EXPECT_EQ(TextOf(memo_), c.text);
+    }
+}
+
+// Outside an update every line operation would re-read the whole control; they are refused
+// instead, and only Clear, which needs no read, goes straight to the control.
+TEST_F(MemoLines, LinesOutsideAnUpdateAreRefusedButClearWorks) {
+    auto& lines = form_->Wide->Lines();
+    SetTextOf(memo_, u"one\r\ntwo");
+    EXPECT_THROW(lines.Count(), vcl::EStringListError);
+    EXPECT_THROW(lines.Get(0), vcl::EStringListError);
+    EXPECT_THROW(lines.Put(0, u"x"), vcl::EStringListError);
+    EXPECT_THROW(lines.Add(u"x"), vcl::EStringListError);
+    EXPECT_EQ(TextOf(memo_), u"one\r\ntwo");
+
+    lines.Clear();
+    EXPECT_EQ(TextOf(memo_), u"");
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Count(), 0);
+    lines.EndUpdate();
+}
+
+TEST_F(MemoLines, ChangesInsideAnUpdatePlaceTheCaretAfterTheLastOne) {
+    auto& lines = form_->Wide->Lines();
+    SetTextOf(memo_, u"one");
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Add(u"two"), 1);
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"one\r\ntwo\r\n");
+    EXPECT_EQ(Caret(memo_), 10u);
+
+    lines.BeginUpdate();
+    lines.Put(0, u"ONE!");
+    EXPECT_THROW(lines.Put(2, u"x"), vcl::EStringListError);
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"ONE!\r\ntwo\r\n");
+    EXPECT_EQ(Caret(memo_), 4u);
+}
+
+TEST_F(MemoLines, NestedUpdatesWriteOnceAtTheOutermostEnd) {
+    auto& lines = form_->Wide->Lines();
+    SetTextOf(memo_, u"x\r\n");
+    lines.BeginUpdate();
+    lines.BeginUpdate();
+    lines.Add(u"a");
+    lines.Put(0, u"y");
+    lines.EndUpdate();
+    // Still inside the outer update: the control has not been touched.
+    EXPECT_EQ(TextOf(memo_), u"x\r\n");
+    EXPECT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Get(1), u"a");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"y\r\na\r\n");
+    // The last change was the replacement of line 0.
+    EXPECT_EQ(Caret(memo_), 1u);
+    EXPECT_EQ(SendMessageW(memo_, EM_CANUNDO, 0, 0), 0);
+
+    // An update without changes leaves text and caret alone.
+    SendMessageW(memo_, EM_SETSEL, 2, 2);
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Get(0), u"y");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"y\r\na\r\n");
+    EXPECT_EQ(Caret(memo_), 2u);
+
+    // Clear and Add inside an update; the caret ends at the end of the text.
+    lines.BeginUpdate();
+    lines.Clear();
+    lines.Add(u"z");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(memo_), u"z\r\n");
+    EXPECT_EQ(Caret(memo_), 3u);
+}
+
+TEST_F(MemoLines, WriteBackScrollsTheCaretIntoView) {
+    auto& lines = form_->Wide->Lines();
+    lines.BeginUpdate();
+    for (int i = 0; i < 300; ++i) lines.Add(u"line " + vcl::IntToStr<char16_t>(i));
+    lines.EndUpdate();
+    const LRESULT lastPage = SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(lastPage, 250) << "the caret stands at the end of the list";
+
+    lines.BeginUpdate();
+    lines.Put(100, u"changed");
+    lines.EndUpdate();
+    const LRESULT first = SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(first, 50);
+    EXPECT_LE(first, 100);
+}
+
+TEST_F(MemoLines, MemoHasNoLengthLimitAndKeepsLongLinesWhole) {
+    auto& lines = form_->Wide->Lines();
+    const std::u16string row(60, u'r');
+    const std::u16string longLine(10000, u'L');
+    lines.BeginUpdate();
+    for (int i = 0; i < 2000; ++i) lines.Add(row);
+    lines.Add(longLine);
+    lines.EndUpdate();
+    const size_t expected = 2000 * (row.size() + 2) + longLine.size() + 2;
+    EXPECT_EQ(TextOf(memo_).size(), expected);
+
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Count(), 2001);
+    EXPECT_EQ(lines.Get(2000), longLine);
+    lines.Put(3, longLine);
+    lines.EndUpdate();
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Get(3), longLine);
+    EXPECT_EQ(lines.Get(4), row);
+    lines.EndUpdate();
+
+    // Typing past the system's default limit of 30,000 characters is not cut either.
+    const auto before = static_cast<size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0));
+    SendMessageW(memo_, EM_SETSEL, before, before);
+    SendMessageW(memo_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"tail"));
+    EXPECT_EQ(static_cast<size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0)), before + 4);
+}
+
+TEST_F(MemoLines, AnsiMemoConvertsAtTheEdge) {
+    // The prefix's ANSI code page is 1252, where 0xE9 is e with acute accent.
+    auto& lines = form_->Ansi->Lines();
+    const HWND ansi = form_->Ansi->Handle();
+    lines.BeginUpdate();
+    lines.Add("caf\xE9");
+    lines.EndUpdate();
+    EXPECT_EQ(TextOf(ansi), u"caf\u00e9\r\n");
+    SetTextOf(ansi, u"\u00e9t\u00e9\r\nx");
+    lines.BeginUpdate();
+    EXPECT_EQ(lines.Get(0), "\xE9t\xE9");
+    lines.Put(0, "\xE0\xE0\xE0");
+    lines.EndUpdate();
+    // The caret counts characters of the wide text, after the replaced line.
+    EXPECT_EQ(TextOf(ansi), u"\u00e0\u00e0\u00e0\r\nx");
+    EXPECT_EQ(Caret(ansi), 3u);
+}
 
 // Lines a program may write, given in the ANSI code page (1252 in the test prefix), and
 // what the box shows for each.
@@ -137,7 +304,7 @@ void ExpectEveryLineWhole(vcl::TMemo<CharT>& memo) {
     }
 }
 
-TEST_F(MemoTest, EveryWrittenLineStaysOneLineOfTheBoxInEitherWidth) {
+TEST_F(MemoLines, EveryWrittenLineStaysOneLineOfTheBoxInEitherWidth) {
     {
         SCOPED_TRACE("UTF-16 lines");
         ExpectEveryLineWhole(*form_->Wide);
@@ -157,7 +324,7 @@ TEST_F(MemoTest, EveryWrittenLineStaysOneLineOfTheBoxInEitherWidth) {
 
 // An ANSI memo reads its lines converted to the code page, but only the lines it replaces
 // or adds go back through the conversion: the rest of the box stays as it was.
-TEST_F(MemoTest, AnsiMemoKeepsTextOutsideTheCodePageOnLinesItDoesNotTouch) {
+TEST_F(MemoLines, AnsiMemoKeepsTextOutsideTheCodePageOnLinesItDoesNotTouch) {
     const HWND box = form_->Ansi->Handle();
     auto& lines = form_->Ansi->Lines();
     SetTextOf(box, u"\u4e2d\u6587 one\r\n\u0100 two\r\nthree");
@@ -199,7 +366,7 @@ LRESULT CALLBACK SpyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return CallWindowProcW(spy->original, window, message, wParam, lParam);
 }
 
-TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
+TEST_F(MemoLines, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
     const HWND box = form_->Wide->Handle();
     auto& lines = form_->Wide->Lines();
     std::u16string before;
@@ -314,7 +481,7 @@ TEST_F(MemoTest, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
 
 // A whole write that the control cuts or refuses raises an error instead of going on as if
 // all was written; a refused one leaves the box as it was.
-TEST_F(MemoTest, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
+TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
     const HWND box = form_->Ansi->Handle();
     auto& lines = form_->Ansi->Lines();
     using F = WriteSpy::Fault;
