@@ -319,4 +319,30 @@ TEST(TRegistry, CloseKeyAndNewRootLeaveNoKeyOpen) {
     EXPECT_TRUE(registry.OpenKeyReadOnly("Software\\Classes\\" + tree.Root()));
 }
 
+// A key deleted after it was opened cannot have its subkeys counted: the list is emptied
+// all the same, so that the names of the key listed before (the lister lists each of its
+// roots into one list) are not taken for its own.
+TEST(TRegistry, KeyDeletedBeforeItsSubkeysAreCounted) {
+    KeyTree tree;
+    tree.Create("Listed\\{00000000-0000-4000-8000-000000000000}");
+    tree.Create("Deleted\\{10000000-0000-4000-8000-000000000000}");
+    vcl::TRegistry registry;
+    registry.SetRootKey(HKEY_CLASSES_ROOT);
+    vcl::TStringList<char> names;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Listed")));
+    registry.GetKeyNames(names);
+    ASSERT_EQ(names.Count(), 1);
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Deleted")));
+    regtest::Check(RegDeleteTreeA(tree.Create(""), "Deleted"), "deleting the opened key");
+    DWORD count = 0;
+    ASSERT_NE(RegQueryInfoKeyW(registry.CurrentKey(), nullptr, nullptr, nullptr, &count, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS)
+        << "the deleted key could still be counted";
+    registry.GetKeyNames(names);
+    EXPECT_EQ(Items(names), std::vector<std::string>{});
+    EXPECT_TRUE(registry.ListKeys().empty());
+}
+
 }  // namespace

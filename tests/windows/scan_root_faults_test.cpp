@@ -1,7 +1,8 @@
-// The key scan and the registry wrapper when the registry changes under them, and on keys
-// at the registry's limits: huge values, the longest names, names outside the ANSI code
-// page, symbolic links. The changes are real: hooks of the wrapper call back into the test
-// between two of the wrapper's own calls, and the test changes real keys of the prefix.
+// The lister's key scan (lister/scan_root.h) when the registry changes under it, and on
+// keys at the registry's limits: huge values, the longest names, names outside the ANSI code
+// page, symbolic links. The changes are real: hooks of the registry wrapper call back into
+// the test between two of the wrapper's own calls, and the test changes real keys of the
+// prefix. A value that grows on every read is also read through the wrapper alone.
 #include <windows.h>
 
 #include <functional>
@@ -20,7 +21,6 @@ namespace {
 
 using regtest::Check;
 using regtest::Dword;
-using regtest::Items;
 using regtest::KeyTree;
 using regtest::Letters;
 using regtest::Scan;
@@ -76,7 +76,7 @@ void MakeThreeKeys(KeyTree& tree, const std::string& below = "") {
     tree.SetString(prefix + kAfter, "", "after");
 }
 
-TEST(RegistryFaults, DefaultValueChangesBetweenItsSizeQueryAndItsRead) {
+TEST(ScanRootFaults, DefaultValueChangesBetweenItsSizeQueryAndItsRead) {
     const std::string grownText = Letters(5000);
     struct Case {
         const char* what;
@@ -120,7 +120,7 @@ TEST(RegistryFaults, DefaultValueChangesBetweenItsSizeQueryAndItsRead) {
     }
 }
 
-TEST(RegistryFaults, KeysChangeBetweenTheListingAndTheOpening) {
+TEST(ScanRootFaults, KeysChangeBetweenTheListingAndTheOpening) {
     struct Case {
         const char* what;
         Fault::Point point;
@@ -190,7 +190,7 @@ TEST(RegistryFaults, KeysChangeBetweenTheListingAndTheOpening) {
 
 // A subkey whose key is deleted while it is open: its handle still reads, or fails to read,
 // but the scan goes on with the next key either way.
-TEST(RegistryFaults, KeyDeletedWhileItsValueIsRead) {
+TEST(ScanRootFaults, KeyDeletedWhileItsValueIsRead) {
     KeyTree tree;
     MakeThreeKeys(tree);
     Fault fault(
@@ -207,7 +207,7 @@ TEST(RegistryFaults, KeyDeletedWhileItsValueIsRead) {
 // A value that has grown again each time it is read, as a registry that answers "more
 // data" to every read: the read gives up after its bound with an error, which the scan
 // shows as its marker before it goes on.
-TEST(RegistryFaults, MoreDataOnEveryRead) {
+TEST(ScanRootFaults, MoreDataOnEveryRead) {
     // Before each read, the value becomes one byte longer than the buffer that the read
     // gets, for the first `growths` reads.
     struct Grower : vcl::RegistryTestHooks {
@@ -252,33 +252,7 @@ TEST(RegistryFaults, MoreDataOnEveryRead) {
     EXPECT_FALSE(result.keyLeftOpen);
 }
 
-// A key deleted after it was opened cannot have its subkeys counted: the list is emptied
-// all the same, so that the names of the key listed before (the lister lists each of its
-// roots into one list) are not taken for its own.
-TEST(RegistryFaults, KeyDeletedBeforeItsSubkeysAreCounted) {
-    KeyTree tree;
-    tree.Create("Listed\\{00000000-0000-4000-8000-000000000000}");
-    tree.Create("Deleted\\{10000000-0000-4000-8000-000000000000}");
-    vcl::TRegistry registry;
-    registry.SetRootKey(HKEY_CLASSES_ROOT);
-    vcl::TStringList<char> names;
-    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Listed")));
-    registry.GetKeyNames(names);
-    ASSERT_EQ(names.Count(), 1);
-
-    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Deleted")));
-    Check(RegDeleteTreeA(tree.Create(""), "Deleted"), "deleting the opened key");
-    DWORD count = 0;
-    ASSERT_NE(RegQueryInfoKeyW(registry.CurrentKey(), nullptr, nullptr, nullptr, &count, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS)
-        << "the deleted key could still be counted";
-    registry.GetKeyNames(names);
-    EXPECT_EQ(Items(names), std::vector<std::string>{});
-    EXPECT_TRUE(registry.ListKeys().empty());
-}
-
-TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
+TEST(ScanRootFaults, KeysAtTheRegistrysLimits) {
     ASSERT_EQ(GetACP(), 1252u) << "the names and values below are chosen for Windows-1252";
     const std::string mebibyte = Letters(1 << 20);
     // The longest name a key may have: a GUID followed by more characters. Below a root
@@ -330,7 +304,7 @@ TEST(RegistryFaults, KeysAtTheRegistrysLimits) {
     EXPECT_FALSE(result.keyLeftOpen);
 }
 
-TEST(RegistryFaults, SymbolicLinkKeys) {
+TEST(ScanRootFaults, SymbolicLinkKeys) {
     KeyTree tree;
     tree.SetString("Target", "", "value of the target");
     tree.SetString("Target\\{00000000-0000-4000-8000-0000000000aa}", "", "below the target");
