@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources (their format, and that their includes run
-# down the layers: scripts/check-layers.py), then builds five trees, each once: the 64-bit
-# and 32-bit Windows trees, the native tree, the native tests again under AddressSanitizer
-# and UBSan (sanitize), and the fuzz targets (fuzz). Runs every Windows test under Wine for
+# down the layers: scripts/check-layers.py), then builds four trees, each once: the 64-bit
+# and 32-bit Windows trees, the native tree, and the native tests again under
+# AddressSanitizer and UBSan with the fuzz targets beside them (sanitize). Runs every
+# Windows test under Wine for
 # each Windows build (in private prefixes of its build tree; the 32-bit one through Wine's
 # 32-bit support), makes the release zips from the Windows trees the tests used and checks
 # what they hold and that their programs start, then runs the portable tests natively and
@@ -10,8 +11,8 @@
 # the time of each stage; exits non-zero when any of them fails, either check included.
 #
 # Each tree is built with as many jobs as the machine has cores (nproc). The Wine
-# tests mostly wait on Wine, so each tree's start as soon as it is built and run while the
-# other trees build at a lower priority. One Wine prefix is made per run, and
+# tests mostly wait on Wine, so each tree's tests start as soon as it is built and run while
+# the other trees build at a lower priority. One Wine prefix is made per run, and
 # every Wine server of the run starts from a copy of it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -106,14 +107,18 @@ began[release]=$(now)
   now >"$logs/release.end") &
 pids[release]=$!
 
-# The portable trees, the longest-running tests first: each tree's tests run while the next
-# one builds.
-for preset in fuzz native sanitize; do
-  build "$preset" nice
+# The portable trees, the longest-running tests first (the fuzz runs): the sanitize tree's
+# tests, and its fuzz targets' runs, run while the native tree builds.
+build sanitize nice
+for preset in fuzz sanitize; do
   began[$preset]=$(now)
   run_ctest "$preset" &
   pids[$preset]=$!
 done
+build native nice
+began[native]=$(now)
+run_ctest native &
+pids[native]=$!
 
 status=$format_status
 [ "$layers_status" = 0 ] || status=1
