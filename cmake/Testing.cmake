@@ -18,9 +18,9 @@ macro(find_googletest)
     add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     # Its speed does not matter, but unoptimised it leaves every inline function in a
     # section of its own, and each test binary's link then takes seconds to sort them out:
-    # -O1 costs two seconds once and saves that in every link.
+    # -Og costs a second once and saves two in every link.
     if(NOT MSVC)
-      target_compile_options(gtest PRIVATE -O1)
+      target_compile_options(gtest PRIVATE -Og)
     endif()
   endif()
 endmacro()
@@ -52,11 +52,11 @@ function(add_gtest name)
   # compile than the test itself: a binary's sources compile as one unit, in less than half
   # the time.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  test_code_options(${name})
   if(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}")
     return()
   endif()
-  test_code_options(${name})
   set(wide OFF)
   if(e2e_driver IN_LIST ARG_LIBRARIES)
     set(wide ON)
@@ -106,13 +106,14 @@ function(add_gtest name)
   wine_test_properties(${name}.listed ${ARG_SERVER} "" 120)
 endfunction()
 
-# The code of the Windows tests themselves (not the libraries they test, which keep the
-# tree's options) needs no full optimisation, and compiles in two thirds of the time. It is
-# compiled without the min and max macros of <windows.h>, one macro set for all of it, so
-# that it can share precompiled headers (reuse_test_headers).
+# The code of the tests themselves (not the libraries they test, which keep the tree's
+# options) needs no optimisation beyond what keeps its objects small (-Og), and compiles in
+# half the time. It is compiled without the min and max macros of <windows.h>, one macro
+# set for all of it, so that a Windows tree's test binaries can share precompiled headers
+# (reuse_test_headers).
 function(test_code_options target)
   if(NOT MSVC)
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE -Og)
   endif()
   target_compile_definitions(${target} PRIVATE NOMINMAX)
 endfunction()

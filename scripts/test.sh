@@ -36,17 +36,14 @@ t=$(now)
 scripts/install-deps.sh || exit 1
 stage "dependencies" "$t"
 
-# A failed check fails the run, but the suites still run after it.
-t=$(now)
-format=$(scripts/check-format.sh 2>&1)
-format_status=$?
-echo "$format"
-stage "format check" "$t"
-t=$(now)
-layers=$(python3 scripts/check-layers.py 2>&1)
-layers_status=$?
-echo "$layers"
-stage "layer check" "$t"
+# A failed check fails the run, but the suites still run after it. The checks read only
+# the sources: they run while the first tree builds, one after the other (each is one process).
+checks_begin=$(now)
+(scripts/check-format.sh >"$logs/format.log" 2>&1; echo $? >"$logs/format.status"
+  now >"$logs/format.end"
+  python3 scripts/check-layers.py >"$logs/layers.log" 2>&1; echo $? >"$logs/layers.status"
+  now >"$logs/layers.end") &
+checks_pid=$!
 
 # The run's one Wine prefix, made while the trees build.
 template_state=build/wine-template
@@ -83,6 +80,13 @@ run_ctest() {
 
 build windows
 
+wait "$checks_pid"
+format=$(cat "$logs/format.log")
+layers=$(cat "$logs/layers.log")
+echo "$format"
+echo "$layers"
+stage "format check" "$checks_begin" "$(cat "$logs/format.end")"
+stage "layer check" "$(cat "$logs/format.end")" "$(cat "$logs/layers.end")"
 if ! wait "$template_pid"; then
   cat "$logs/wine-template.log"
   echo "no Wine prefix could be made" >&2
@@ -120,8 +124,9 @@ began[native]=$(now)
 run_ctest native &
 pids[native]=$!
 
-status=$format_status
-[ "$layers_status" = 0 ] || status=1
+status=0
+[ "$(cat "$logs/format.status")" = 0 ] || status=1
+[ "$(cat "$logs/layers.status")" = 0 ] || status=1
 for preset in native sanitize fuzz windows windows-x86 release; do
   if [ -n "${pids[$preset]:-}" ]; then
     wait "${pids[$preset]}"
