@@ -143,6 +143,9 @@ function(reuse_test_headers target wide)
     target_precompile_headers(${headers} PRIVATE <gtest/gtest.h> <windows.h> <string> <vector>)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${headers})
+  # Where the copy cannot be used, the headers are read again: GoogleTest's too.
+  target_include_directories(${target} PRIVATE
+    $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 

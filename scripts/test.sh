@@ -64,6 +64,7 @@ build() {
     exit 1
   fi
   grep -E 'warning|error' "$logs/build-$preset.log" || true
+  now >"$logs/build-$preset.end"
   stage "build $preset" "$t"
 }
 
@@ -111,23 +112,29 @@ began[release]=$(now)
   now >"$logs/release.end") &
 pids[release]=$!
 
-# The portable trees, the longest-running tests first (the fuzz runs): the sanitize tree's
-# tests, and its fuzz targets' runs, run while the native tree builds.
+# The two portable trees build side by side, so that the machine stays busy to the end:
+# the native one in the background. Each tree's tests start as soon as it is built.
+native_begin=$(now)
+(build native nice && run_ctest native) >"$logs/native-build.out" 2>&1 &
+pids[native]=$!
 build sanitize nice
 for preset in fuzz sanitize; do
   began[$preset]=$(now)
   run_ctest "$preset" &
   pids[$preset]=$!
 done
-build native nice
-began[native]=$(now)
-run_ctest native &
-pids[native]=$!
 
 status=0
 [ "$(cat "$logs/format.status")" = 0 ] || status=1
 [ "$(cat "$logs/layers.status")" = 0 ] || status=1
 for preset in native sanitize fuzz windows windows-x86 release; do
+  if [ "$preset" = native ]; then
+    wait "${pids[native]}"
+    cat "$logs/native-build.out"
+    [ -f "$logs/build-native.end" ] || { status=1; continue; }
+    stage "build native" "$native_begin" "$(cat "$logs/build-native.end")"
+    began[native]=$(cat "$logs/build-native.end")
+  fi
   if [ -n "${pids[$preset]:-}" ]; then
     wait "${pids[$preset]}"
     stage "$([ "$preset" = release ] && echo "release check" || echo "ctest $preset")" \
