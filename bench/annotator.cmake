@@ -3,11 +3,11 @@
 #   annotator_bench   the annotation pass on an in-memory line list (both trees)
 #   press_drive       a press of the real velmora.exe on a huge text, driven from outside
 #   annotator_floor   velmora's window whose press only reads and rewrites the box: the floor
-add_executable(annotator_bench ${CMAKE_CURRENT_LIST_DIR}/annotator_bench.cpp)
+add_benchmark(annotator_bench ${CMAKE_CURRENT_LIST_DIR}/annotator_bench.cpp)
 target_link_libraries(annotator_bench PRIVATE annotator_pass)
 
 if(WIN32)
-  add_executable(press_drive ${CMAKE_CURRENT_LIST_DIR}/press_drive.cpp)
+  add_benchmark(press_drive ${CMAKE_CURRENT_LIST_DIR}/press_drive.cpp)
   target_link_libraries(press_drive PRIVATE annotator_pass psapi e2e_driver)
   target_compile_definitions(press_drive PRIVATE UNICODE _UNICODE NOMINMAX)
   if(MINGW)
@@ -16,25 +16,21 @@ if(WIN32)
 
   # velmora's own form class, from its library; the resources are the floor's own script,
   # as a linker takes none out of a static library.
-  add_executable(annotator_floor WIN32
+  add_benchmark(annotator_floor WIN32
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
   target_link_libraries(annotator_floor PRIVATE annotator_form)
   vcl_gui_program(annotator_floor)
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
-    # velmora's manifest is made in its build folder from the project's version.
-    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_BINARY_DIR}/annotator/app/resources"
-    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_BINARY_DIR}/annotator/app/resources/velmora.manifest")
-endif()
+  # velmora's manifest is made in its build folder from the project's version.
+  set(_resources ${PROJECT_BINARY_DIR}/annotator/app/resources)
+  form_resource_script(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc
+    ${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form
+    INCLUDES ${_resources} FILES ${_resources}/velmora.manifest)
 
-if(WIN32)
   # The cost of the memo's two ways of writing back, in velmora's themed box: run by hand
   # (bench/write_cost.exe LINES...) when the memo's choice between them is to be set again.
-  add_executable(write_cost
+  add_benchmark(write_cost
     ${CMAKE_CURRENT_LIST_DIR}/write_cost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
   target_link_libraries(write_cost PRIVATE annotator_form)
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc PROPERTIES
-    INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/annotator/app;${PROJECT_BINARY_DIR}/annotator/app/resources"
-    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form;${PROJECT_BINARY_DIR}/annotator/app/resources/velmora.manifest")
 endif()

@@ -2,17 +2,16 @@
 # throwaway prefix, never by ctest. Its memo is brakkon's own form class (bench_memo.h),
 # from its library, built from brakkon's form description, which the benchmark's resource
 # script carries: a linker takes no resources out of a static library.
-add_executable(lister_bench
+add_benchmark(lister_bench
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
 target_link_libraries(lister_bench PRIVATE lister_form)
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc PROPERTIES
-  INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/lister/app
-  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)
+form_resource_script(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc
+  ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)
 
 # The lister's write of its list against one WM_SETTEXT of the same text: run by
 # bench/huge_bench.sh. It shares the scan benchmark's resources.
-add_executable(lister_write
+add_benchmark(lister_write
   ${CMAKE_CURRENT_LIST_DIR}/lister_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
 target_link_libraries(lister_write PRIVATE lister_form psapi)

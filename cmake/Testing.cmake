@@ -1,10 +1,8 @@
 include(GoogleTest)
 
-# The Wine runner and the folder of its prefixes, for the Windows tests of this tree, and
-# the servers besides "quiet" that its tests name (see add_gtest).
+# The Wine runner and the folder of its prefixes, for the Windows tests of this tree.
 set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
-set(WINE_TEST_SERVERS main lister lister2 huge huge2)
 # Servers whose programs run in another locale, and so in another ANSI code page: Wine takes
 # it from LANG when a program starts. The others run in C.UTF-8, which gives Windows-1252.
 set(WINE_SERVER_LOCALE_cp932 ja_JP.UTF-8)
@@ -18,16 +16,18 @@ macro(find_googletest)
   if(NOT TARGET GTest::gtest_main)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    # Its speed does not matter, and unoptimised it compiles in half the time.
+    # Its speed does not matter, but unoptimised it leaves every inline function in a
+    # section of its own, and each test binary's link then takes seconds to sort them out:
+    # -Og costs a second once and saves two in every link.
     if(NOT MSVC)
-      target_compile_options(gtest PRIVATE -O0)
+      target_compile_options(gtest PRIVATE -Og)
     endif()
   endif()
 endmacro()
 
 # add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [PREFIX <text>]
 #           [SERVER <name>] [LOCK <names...>] [QUIET <regex>]
-#           [PLACE <regex> <server> ...] [TIMEOUT <seconds>])
+#           [PLACE <regex> <server> ...] [TIMEOUT <regex> <seconds> ...])
 # One call per test binary; every case of it becomes one ctest test.
 # PREFIX goes before each case's name, for one test source built into several binaries.
 # Natively the cases are discovered by running the binary. A Windows build cannot run it at
@@ -41,9 +41,10 @@ endmacro()
 # runs (tight registry loops, full scans, keys at the registry's limits): they run on the
 # "quiet" server, one at a time, once the other servers have started. PLACE moves the
 # cases matching a regex to another server (with the same locks there), so that long
-# chains of locked cases run side by side.
+# chains of locked cases run side by side. A case may run for 300 seconds, or for as long
+# as TIMEOUT gives the cases matching a regex.
 function(add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET;TIMEOUT" "SOURCES;LIBRARIES;LOCK;PLACE"
+  cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET" "SOURCES;LIBRARIES;LOCK;PLACE;TIMEOUT"
     ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
@@ -51,11 +52,11 @@ function(add_gtest name)
   # compile than the test itself: a binary's sources compile as one unit, in less than half
   # the time.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  test_code_options(${name})
   if(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}")
     return()
   endif()
-  test_code_options(${name})
   set(wide OFF)
   if(e2e_driver IN_LIST ARG_LIBRARIES)
     set(wide ON)
@@ -63,9 +64,6 @@ function(add_gtest name)
   reuse_test_headers(${name} ${wide})
   if(NOT ARG_SERVER)
     set(ARG_SERVER main)
-  endif()
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
   endif()
   gtest_add_tests(TARGET ${name} SOURCES ${ARG_SOURCES} TEST_LIST cases
     TEST_PREFIX "${ARG_PREFIX}")
@@ -78,14 +76,18 @@ function(add_gtest name)
         set(server ${other})
       endif()
     endwhile()
+    set(timeout 300)
+    set(timeouts ${ARG_TIMEOUT})
+    while(timeouts)
+      list(POP_FRONT timeouts regex seconds)
+      if(case MATCHES "${regex}")
+        set(timeout ${seconds})
+      endif()
+    endwhile()
     if(ARG_QUIET AND case MATCHES "${ARG_QUIET}")
-      wine_test_properties(${case} quiet quiet ${ARG_TIMEOUT})
-      # Not while the other servers start: each start is a burst of Wine processes.
-      list(TRANSFORM WINE_TEST_SERVERS PREPEND wine_ OUTPUT_VARIABLE starts)
-      list(TRANSFORM starts APPEND _start)
-      set_tests_properties(${case} PROPERTIES DEPENDS "${starts}")
+      wine_test_properties(${case} quiet quiet ${timeout})
     else()
-      wine_test_properties(${case} ${server} "${ARG_LOCK}" ${ARG_TIMEOUT})
+      wine_test_properties(${case} ${server} "${ARG_LOCK}" ${timeout})
     endif()
   endforeach()
 
@@ -104,13 +106,14 @@ function(add_gtest name)
   wine_test_properties(${name}.listed ${ARG_SERVER} "" 120)
 endfunction()
 
-# The code of the Windows tests themselves (not the libraries they test, which keep the
-# tree's options) needs no full optimisation, and compiles in two thirds of the time. It is
-# compiled without the min and max macros of <windows.h>, one macro set for all of it, so
-# that it can share precompiled headers (reuse_test_headers).
+# The code of the tests themselves (not the libraries they test, which keep the tree's
+# options) needs no optimisation beyond what keeps its objects small (-Og), and compiles in
+# half the time. It is compiled without the min and max macros of <windows.h>, one macro
+# set for all of it, so that a Windows tree's test binaries can share precompiled headers
+# (reuse_test_headers).
 function(test_code_options target)
   if(NOT MSVC)
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE -Og)
   endif()
   target_compile_definitions(${target} PRIVATE NOMINMAX)
 endfunction()
@@ -121,7 +124,8 @@ endfunction()
 # every test binary is compiled without the min and max macros, and there is one copy for
 # the binaries of the wide Windows API (the end-to-end driver's UNICODE) and one for the
 # rest, which use the layer's names (with UNICODE, <windows.h> would rename some of them).
-# -Winvalid-pch says so if a binary cannot use its copy.
+# <windows.h> is in both: most test sources of a Windows tree include it, and it takes
+# longer to parse than GoogleTest. -Winvalid-pch says so if a binary cannot use its copy.
 function(reuse_test_headers target wide)
   set(headers test_headers)
   if(wide)
@@ -136,9 +140,12 @@ function(reuse_test_headers target wide)
     if(wide)
       target_compile_definitions(${headers} PRIVATE UNICODE _UNICODE)
     endif()
-    target_precompile_headers(${headers} PRIVATE <gtest/gtest.h> <string> <vector>)
+    target_precompile_headers(${headers} PRIVATE <gtest/gtest.h> <windows.h> <string> <vector>)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${headers})
+  # Where the copy cannot be used, the headers are read again: GoogleTest's too.
+  target_include_directories(${target} PRIVATE
+    $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
@@ -164,19 +171,36 @@ function(wine_server_environment server out)
 endfunction()
 
 # A Wine server for tests, started once per test run (a copy of the tree's template prefix,
-# made once per run) and stopped after its last test.
+# made once per run) and stopped after its last test. Only recorded here: its start and
+# stop tests are made once every test has named its server (add_wine_servers).
 function(wine_server server)
   get_property(known GLOBAL PROPERTY WINE_SERVERS)
-  if(server IN_LIST known)
-    return()
+  if(NOT server IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY WINE_SERVERS ${server})
   endif()
-  set_property(GLOBAL APPEND PROPERTY WINE_SERVERS ${server})
-  wine_server_environment(${server} env)
-  add_test(NAME wine_${server}_start COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --start)
-  set_tests_properties(wine_${server}_start PROPERTIES
-    FIXTURES_SETUP wine_${server} FIXTURES_REQUIRED wine_template TIMEOUT 300
-    ENVIRONMENT "${env};WINE_RUN_PRIVATE_DISPLAY=1")
-  add_test(NAME wine_${server}_stop COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --stop)
-  set_tests_properties(wine_${server}_stop PROPERTIES
-    FIXTURES_CLEANUP wine_${server} ENVIRONMENT "${env}")
 endfunction()
+
+# The start and stop of every server that the tests named, in the top folder, after all
+# the others. The quiet server starts after all the others have: each start is a burst of
+# Wine processes, and the quiet cases must run where nothing else does.
+function(add_wine_servers)
+  get_property(servers GLOBAL PROPERTY WINE_SERVERS)
+  foreach(server IN LISTS servers)
+    wine_server_environment(${server} env)
+    add_test(NAME wine_${server}_start COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --start)
+    set_tests_properties(wine_${server}_start PROPERTIES
+      FIXTURES_SETUP wine_${server} FIXTURES_REQUIRED wine_template TIMEOUT 300
+      ENVIRONMENT "${env};WINE_RUN_PRIVATE_DISPLAY=1")
+    add_test(NAME wine_${server}_stop COMMAND ${WINE_RUNNER} --state ${WINE_STATE} --stop)
+    set_tests_properties(wine_${server}_stop PROPERTIES
+      FIXTURES_CLEANUP wine_${server} ENVIRONMENT "${env}")
+  endforeach()
+  if(quiet IN_LIST servers)
+    set(others ${servers})
+    list(REMOVE_ITEM others quiet)
+    list(TRANSFORM others PREPEND wine_)
+    list(TRANSFORM others APPEND _start)
+    set_tests_properties(wine_quiet_start PROPERTIES DEPENDS "${others}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL add_wine_servers)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh [seconds] [target...]
-# Builds the fuzz tree and runs each fuzz target (all of fuzz/*_fuzz.cpp unless named) for
+# Builds the fuzz targets (in the sanitize tree) and runs each fuzz target (all of fuzz/*_fuzz.cpp unless named) for
 # the given time, 60 seconds by default, one after another. Each run starts from the seed
 # corpus in fuzz/corpus/<target>/; what it adds and any finding go to build/fuzz/runs/<target>/.
 # Prints one line per target: time, executions, executions per second, and the outcome.
@@ -14,7 +14,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 
-cmake --preset fuzz >/dev/null || exit 1
+cmake --preset sanitize >/dev/null || exit 1
 cmake --build --preset fuzz -j 2 >/dev/null || exit 1
 
 status=0
@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   log=$PWD/build/fuzz/runs/$t.log
   mkdir -p "$(dirname "$log")"
   start=$(date +%s)
-  fuzz/run-target.sh "$PWD/build/fuzz/fuzz/$t" "$PWD/fuzz/corpus/$t" "$work" \
+  fuzz/run-target.sh "$PWD/build/sanitize/fuzz/$t" "$PWD/fuzz/corpus/$t" "$work" \
     -max_total_time="$seconds" >"$log" 2>&1
   rc=$?
   took=$(( $(date +%s) - start ))

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources (their format, and that their includes run
-# down the layers: scripts/check-layers.py), then builds five trees, each once: the 64-bit
-# and 32-bit Windows trees, the native tree, the native tests again under AddressSanitizer
-# and UBSan (sanitize), and the fuzz targets (fuzz). Runs every Windows test under Wine for
+# down the layers: scripts/check-layers.py), then builds four trees, each once: the 64-bit
+# and 32-bit Windows trees, the native tree, and the native tests again under
+# AddressSanitizer and UBSan with the fuzz targets beside them (sanitize). Runs every
+# Windows test under Wine for
 # each Windows build (in private prefixes of its build tree; the 32-bit one through Wine's
 # 32-bit support), makes the release zips from the Windows trees the tests used and checks
 # what they hold and that their programs start, then runs the portable tests natively and
@@ -10,8 +11,8 @@
 # the time of each stage; exits non-zero when any of them fails, either check included.
 #
 # Each tree is built with as many jobs as the machine has cores (nproc). The Wine
-# tests mostly wait on Wine, so each tree's start as soon as it is built and run while the
-# other trees build at a lower priority. One Wine prefix is made per run, and
+# tests mostly wait on Wine, so each tree's tests start as soon as it is built and run while
+# the other trees build at a lower priority. One Wine prefix is made per run, and
 # every Wine server of the run starts from a copy of it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -35,17 +36,14 @@ t=$(now)
 scripts/install-deps.sh || exit 1
 stage "dependencies" "$t"
 
-# A failed check fails the run, but the suites still run after it.
-t=$(now)
-format=$(scripts/check-format.sh 2>&1)
-format_status=$?
-echo "$format"
-stage "format check" "$t"
-t=$(now)
-layers=$(python3 scripts/check-layers.py 2>&1)
-layers_status=$?
-echo "$layers"
-stage "layer check" "$t"
+# A failed check fails the run, but the suites still run after it. The checks read only
+# the sources: they run while the first tree builds, one after the other (each is one process).
+checks_begin=$(now)
+(scripts/check-format.sh >"$logs/format.log" 2>&1; echo $? >"$logs/format.status"
+  now >"$logs/format.end"
+  python3 scripts/check-layers.py >"$logs/layers.log" 2>&1; echo $? >"$logs/layers.status"
+  now >"$logs/layers.end") &
+checks_pid=$!
 
 # The run's one Wine prefix, made while the trees build.
 template_state=build/wine-template
@@ -66,6 +64,7 @@ build() {
     exit 1
   fi
   grep -E 'warning|error' "$logs/build-$preset.log" || true
+  now >"$logs/build-$preset.end"
   stage "build $preset" "$t"
 }
 
@@ -82,6 +81,13 @@ run_ctest() {
 
 build windows
 
+wait "$checks_pid"
+format=$(cat "$logs/format.log")
+layers=$(cat "$logs/layers.log")
+echo "$format"
+echo "$layers"
+stage "format check" "$checks_begin" "$(cat "$logs/format.end")"
+stage "layer check" "$(cat "$logs/format.end")" "$(cat "$logs/layers.end")"
 if ! wait "$template_pid"; then
   cat "$logs/wine-template.log"
   echo "no Wine prefix could be made" >&2
@@ -106,18 +112,29 @@ began[release]=$(now)
   now >"$logs/release.end") &
 pids[release]=$!
 
-# The portable trees, the longest-running tests first: each tree's tests run while the next
-# one builds.
-for preset in fuzz native sanitize; do
-  build "$preset" nice
+# The two portable trees build side by side, so that the machine stays busy to the end:
+# the native one in the background. Each tree's tests start as soon as it is built.
+native_begin=$(now)
+(build native nice && run_ctest native) >"$logs/native-build.out" 2>&1 &
+pids[native]=$!
+build sanitize nice
+for preset in fuzz sanitize; do
   began[$preset]=$(now)
   run_ctest "$preset" &
   pids[$preset]=$!
 done
 
-status=$format_status
-[ "$layers_status" = 0 ] || status=1
+status=0
+[ "$(cat "$logs/format.status")" = 0 ] || status=1
+[ "$(cat "$logs/layers.status")" = 0 ] || status=1
 for preset in native sanitize fuzz windows windows-x86 release; do
+  if [ "$preset" = native ]; then
+    wait "${pids[native]}"
+    cat "$logs/native-build.out"
+    [ -f "$logs/build-native.end" ] || { status=1; continue; }
+    stage "build native" "$native_begin" "$(cat "$logs/build-native.end")"
+    began[native]=$(cat "$logs/build-native.end")
+  fi
   if [ -n "${pids[$preset]:-}" ]; then
     wait "${pids[$preset]}"
     stage "$([ "$preset" = release ] && echo "release check" || echo "ctest $preset")" \
