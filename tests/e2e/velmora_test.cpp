@@ -445,6 +445,9 @@ TEST(Velmora, FocusedButtonIsPressedByEnterAndBySpace) {
             SCOPED_TRACE(std::string(key == VK_RETURN ? "Enter, " : "Space, ") + c.what);
             SetText(v.memo, c.text);
             SetText(v.edit, c.column);
+            // The box takes the active window as its owner; under load Wine may hand the
+            // activation back from the last box a moment late.
+            ASSERT_TRUE(BringToFront(main));
             PostKey(v.button, key);
             const HWND box = v.process.WaitForMessageBox();
             ASSERT_NE(box, nullptr) << "no message box";
