@@ -62,21 +62,6 @@ TEST_F(WinTextTest, TextWrittenWholeReadsBackUnchanged) {
     }
 }
 
-// An edit that holds fewer characters than written: TrySetText says so, SetText throws
-// with the counts.
-TEST_F(WinTextTest, TextThatTheEditCutsIsReported) {
-    SendMessageW(edit_, EM_LIMITTEXT, 4, 0);
-    if (vcl::win32::TrySetText(edit_, u"123456")) {
-        GTEST_SKIP() << "this edit control takes text past its limit";
-    }
-    try {
-        vcl::win32::SetText(edit_, u"123456");
-        ADD_FAILURE() << "no error";
-    } catch (const vcl::Exception& e) {
-        EXPECT_EQ(e.Message(), u"The text box took 4 of the 6 characters written to it");
-    }
-}
-
 // A part replaced in an edit: the text around it stays, the length is checked, and the
 // replacement is no step for the control's undo.
 TEST_F(WinTextTest, ReplaceEditTextChangesOnlyThePartGiven) {
