@@ -6,8 +6,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "message_boxes.h"
 #include "vcl/form_reader.h"
 #include "vcl/win32/application.h"
 #include "vcl/win32/controls.h"
@@ -343,60 +343,6 @@ TEST(LayerApplication, MainFormMinimisesToTheTaskBarEntry) {
     EXPECT_TRUE(minimised.applicationIconic);
 }
 
-// The message boxes that this thread opens, each read when it comes up and closed with OK.
-struct Box {
-    std::wstring caption;
-    std::wstring text;
-    bool stopIcon = false;
-    int buttons = 0;
-};
-std::vector<Box> shownBoxes;
-
-LRESULT CALLBACK ReadAndCloseBoxes(int code, WPARAM wParam, LPARAM lParam) {
-    const auto window = reinterpret_cast<HWND>(wParam);
-    wchar_t className[16] = {};
-    if (code == HCBT_ACTIVATE && GetClassNameW(window, className, 16) &&
-        std::wstring(className) == L"#32770") {
-        Box box;
-        wchar_t text[512] = {};
-        GetWindowTextW(window, text, 512);
-        box.caption = text;
-        // The ids a message box gives its text and its icon.
-        GetDlgItemTextW(window, 0xFFFF, text, 512);
-        box.text = text;
-        const auto icon =
-            reinterpret_cast<HICON>(SendDlgItemMessageW(window, 0x0440, STM_GETICON, 0, 0));
-        box.stopIcon =
-            icon != nullptr && icon == LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_HAND));
-        for (HWND child = GetWindow(window, GW_CHILD); child;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            if (GetClassNameW(child, className, 16) && std::wstring(className) == L"Button" &&
-                (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) {
-                ++box.buttons;
-            }
-        }
-        shownBoxes.push_back(box);
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// While it lives, every message box of this thread is read and closed.
-class BoxReader {
-public:
-    BoxReader()
-        : hook_(SetWindowsHookExW(WH_CBT, ReadAndCloseBoxes, nullptr, GetCurrentThreadId())) {
-        shownBoxes.clear();
-    }
-    BoxReader(const BoxReader&) = delete;
-    BoxReader& operator=(const BoxReader&) = delete;
-    ~BoxReader() { UnhookWindowsHookEx(hook_); }
-    bool Hooked() const { return hook_ != nullptr; }
-
-private:
-    HHOOK hook_;
-};
-
 // Main forms whose start-up fails: one whose description the test does not carry, and one
 // whose description the reader refuses.
 class TMissingForm : public vcl::TForm {
@@ -425,7 +371,7 @@ TEST(LayerApplication, FailedStartUpShowsTheErrorThenEndsWithOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BoxReader reader;
+        message_boxes::BoxReader reader;
         ASSERT_TRUE(reader.Hooked());
         bool ran = false;
         const int exitCode = vcl::RunProgram([&] {
@@ -437,11 +383,11 @@ TEST(LayerApplication, FailedStartUpShowsTheErrorThenEndsWithOne) {
         EXPECT_EQ(exitCode, 1);
         EXPECT_FALSE(ran);
         EXPECT_EQ(vcl::Application->MainForm(), nullptr);
-        ASSERT_EQ(shownBoxes.size(), 1u);
-        EXPECT_EQ(shownBoxes[0].caption, L"layer_test");
-        EXPECT_EQ(shownBoxes[0].text, c.message);
-        EXPECT_TRUE(shownBoxes[0].stopIcon);
-        EXPECT_EQ(shownBoxes[0].buttons, 1);
+        ASSERT_EQ(message_boxes::shownBoxes.size(), 1u);
+        EXPECT_EQ(message_boxes::shownBoxes[0].caption, L"layer_test");
+        EXPECT_EQ(message_boxes::shownBoxes[0].text, c.message);
+        EXPECT_TRUE(message_boxes::shownBoxes[0].stopIcon);
+        EXPECT_EQ(message_boxes::shownBoxes[0].buttons, 1);
     }
 }
 
