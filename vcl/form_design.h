@@ -17,17 +17,17 @@ namespace vcl::formdesc {
 enum class Kind { Form, Button, Edit, Memo };
 struct KindName {
     Kind kind;
+    // What the reader's table of properties names the kind by.
+    char letter;
     // A control's class as a description names it, the layer's control class by its
     // kClassName; a form's is its form class's own ("TForm2"), so none here.
     std::string_view className;
-    // What the reader's table of properties names the kind by.
-    char letter;
 };
 inline constexpr KindName kKinds[] = {
-    {Kind::Form, "", 'F'},
-    {Kind::Button, "TButton", 'B'},
-    {Kind::Edit, "TEdit", 'E'},
-    {Kind::Memo, "TMemo", 'M'},
+    {Kind::Form, 'F', ""},
+    {Kind::Button, 'B', "TButton"},
+    {Kind::Edit, 'E', "TEdit"},
+    {Kind::Memo, 'M', "TMemo"},
 };
 constexpr const KindName& NameOf(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 // The kind of control a description's class name makes, or nullptr for no control class.
