@@ -45,16 +45,6 @@ std::wstring FromCodePage(UINT codePage, std::string_view bytes) {
     return out;
 }
 
-std::string ToCodePage(UINT codePage, std::wstring_view text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
 std::wstring ToWindowsPath(std::string_view path) {
     std::wstring out = Utf8ToWide(path);
     std::replace(out.begin(), out.end(), L'/', L'\\');

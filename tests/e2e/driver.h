@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/shared/code_page_text.h"
+
 namespace e2e {
 
 using Millis = std::chrono::milliseconds;
@@ -25,7 +27,7 @@ inline constexpr Millis kDefaultTimeout{30000};
 
 // Text in a code page (CP_UTF8, CP_ACP, CP_OEMCP, ...) and back.
 std::wstring FromCodePage(UINT codePage, std::string_view bytes);
-std::string ToCodePage(UINT codePage, std::wstring_view text);
+using testtext::ToCodePage;
 inline std::wstring Utf8ToWide(std::string_view utf8) { return FromCodePage(CP_UTF8, utf8); }
 inline std::string WideToUtf8(std::wstring_view text) { return ToCodePage(CP_UTF8, text); }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "registry_fixture.h"
+#include "tests/shared/code_page_text.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ using regtest::ScanResult;
 using regtest::SetWide;
 
 // UTF-8 bytes by the system's own conversion, as the scan must give them.
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
+std::string Utf8(const std::wstring& text) { return testtext::ToCodePage(CP_UTF8, text); }
 
 const std::wstring kGuid = L"{00000000-0000-4000-8000-0000000000";
 
