@@ -226,11 +226,12 @@ run_program() {
 # segmentation fault in its own exit, after the program's last line (seen in a 32-bit test
 # run on two busy cores); and Wine's launcher can fail to start the program at all, and
 # then says so before anything of the program ("ShellExecuteEx failed: Internal error",
-# seen once among 4 tests of one binary starting side by side on two cores).
+# seen among tests of one binary starting side by side). The message is in the locale's
+# language, so only the function's name, which is never translated, tells it.
 wine_failed() {
   if [ -s "$died" ]; then
     echo "Wine's loader died of signal $(cat "$died")"
-  elif [ "$status" != 0 ] && head -n 1 "$out" | grep -q '^Application could not be started'; then
+  elif [ "$status" != 0 ] && head -n 3 "$out" "$err" | grep -q 'ShellExecuteEx'; then
     echo "Wine could not start the program"
   else
     return 1
