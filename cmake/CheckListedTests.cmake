@@ -18,7 +18,7 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES listed)
 file(STRINGS ${EXPECTED} expected)
-# A typed test runs as one ctest test whose filter has a "*" for the type's index.
+# A typed test is read from the sources with a "*" for the type's index, as a filter names it.
 set(missing ${listed})
 set(extra)
 foreach(case IN LISTS expected)

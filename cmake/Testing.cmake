@@ -28,10 +28,11 @@ endmacro()
 # add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [PREFIX <text>]
 #           [SERVER <name>] [LOCK <names...>] [QUIET <regex>]
 #           [PLACE <regex> <server> ...] [TIMEOUT <regex> <seconds> ...])
-# One call per test binary; every case of it becomes one ctest test.
-# PREFIX goes before each case's name, for one test source built into several binaries.
-# Natively the cases are discovered by running the binary. A Windows build cannot run it at
-# build time, so there the cases are read from the sources, and a test "<name>.listed"
+# One call per test binary. Natively every case of it becomes one ctest test, discovered by
+# running the binary; PREFIX goes before each case's name, for one test source built into
+# several binaries. A Windows build cannot run it at build time, so there the cases are read
+# from the sources and run in batches (one ctest test per server and time limit, named
+# "<name>@<server>", or after its case when it holds one), and a test "<name>.listed"
 # checks under Wine that the binary lists exactly those cases (a case made by a helper
 # macro would otherwise never run). Each case runs under the Wine runner on the Wine
 # server SERVER (default "main"): servers run side by side, each with its own prefix (a
