@@ -63,7 +63,7 @@ build() {
     echo "build of $preset failed" >&2
     exit 1
   fi
-  grep -E 'warning|error' "$logs/build-$preset.log" || true
+  grep -E 'warning:|error:' "$logs/build-$preset.log" || true
   now >"$logs/build-$preset.end"
   stage "build $preset" "$t"
 }
