@@ -172,13 +172,14 @@ function(add_gtest name)
 endfunction()
 
 # The code of the tests themselves (not the libraries they test, which keep the tree's
-# options) needs no optimisation beyond what keeps its objects small (-Og), and compiles in
-# half the time. It is compiled without the min and max macros of <windows.h>, one macro
+# options) needs no optimisation beyond what keeps GCC's objects small (-Og), and compiles in
+# half the time. Clang's -Og is its -O1: the sanitized tree, the one clang tree, builds its
+# tests at -O0 instead, in a third of the time, and they still run in about a second. It is compiled without the min and max macros of <windows.h>, one macro
 # set for all of it, so that a Windows tree's test binaries can share precompiled headers
 # (reuse_test_headers).
 function(test_code_options target)
   if(NOT MSVC)
-    target_compile_options(${target} PRIVATE -Og)
+    target_compile_options(${target} PRIVATE $<IF:$<CXX_COMPILER_ID:Clang>,-O0,-Og>)
   endif()
   target_compile_definitions(${target} PRIVATE NOMINMAX)
 endfunction()
