@@ -17,6 +17,9 @@
 #
 #   bench/huge_bench.sh [BUILD_DIR [PARTS]]   default build/windows (built first) and
 #                                             PARTS "velmora sparse brakkon mixed"
+#   ROUNDS=3 bench/huge_bench.sh ...          each program and its floor three times in
+#                                             turn; the fastest run of each counts (a busy
+#                                             machine only ever adds time)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -24,6 +27,7 @@ root=$(cd "$here/.." && pwd)
 # matches the same program of another tree run at the same time.
 build=$(realpath -m "${1:-$root/build/windows}")
 parts=" ${2:-velmora sparse brakkon mixed} "
+rounds=${ROUNDS:-1}
 part() { [[ $parts == *" $1 "* ]]; }
 runner=$root/scripts/wine-run.sh
 
@@ -49,29 +53,36 @@ run() {  # run LABEL SIZE COMMAND...: records the figures; a wrong result fails 
   out=$(nice -n 10 "$runner" --state "$state" "$@") || { echo "FAILED: $label $size: $out" >&2; exit 1; }
   echo "$label $size $out" >>"$results"
 }
+# pair LABEL SIZE PROGRAM_COMMAND -- FLOOR_COMMAND: both in turn, ROUNDS times.
+pair() {
+  local label=$1 size=$2 program=() floor=() r
+  shift 2
+  while [ "$1" != -- ]; do program+=("$1"); shift; done
+  shift
+  floor=("$@")
+  for ((r = 0; r < rounds; r++)); do
+    run "$label" "$size" "${program[@]}"
+    run "$label-floor" "$size" "${floor[@]}"
+  done
+}
 
 # Program and floor take turns at each size, so that a slow spell of the machine hits both.
 if part velmora; then
   for n in 100000 200000 1000000; do
-    run velmora $n "$drive" "$velmora" lines $n again
-    run velmora-floor $n "$drive" "$floor" lines $n again
+    pair velmora $n "$drive" "$velmora" lines $n again -- "$drive" "$floor" lines $n again
   done
 fi
 if part sparse; then
-  run velmora-sparse 1000000 "$drive" "$velmora" sparse 1000000
-  run velmora-sparse-floor 1000000 "$drive" "$floor" sparse 1000000
+  pair velmora-sparse 1000000 "$drive" "$velmora" sparse 1000000 -- "$drive" "$floor" sparse 1000000
 fi
 if part brakkon; then
   for n in 100000 400000; do
-    run brakkon $n "$lister" program $n
-    run brakkon-floor $n "$lister" floor $n
+    pair brakkon $n "$lister" program $n -- "$lister" floor $n
   done
 fi
 if part mixed; then
-  run velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000
-  run velmora-50MB-floor 25000000 "$drive" "$floor" mixed 25000000
-  run velmora-longline 1000000 "$drive" "$velmora" longline 1000000
-  run velmora-longline-floor 1000000 "$drive" "$floor" longline 1000000
+  pair velmora-50MB 25000000 "$drive" "$velmora" mixed 25000000 -- "$drive" "$floor" mixed 25000000
+  pair velmora-longline 1000000 "$drive" "$velmora" longline 1000000 -- "$drive" "$floor" longline 1000000
 fi
 
 # Per program: size, characters, program and floor time, ratio, growth of each from the
@@ -79,8 +90,11 @@ fi
 # for runs with a second press, its times and peaks against the floor's second press.
 awk '
   function get(line, key,   n, f, i) { n = split(line, f, " "); for (i = 1; i < n; i++) if (f[i] == key) return f[i + 1]; return "" }
+  function time(line) { return get(line, (line ~ /press_s/) ? "press_s" : "write_s") }
   { key = ($1 ~ /-floor$/) ? substr($1, 1, length($1) - 6) : $1; side = ($1 ~ /-floor$/) ? "f" : "p"
-    line[key, $2, side] = $0; if (!((key, $2) in seen)) { seen[key, $2] = 1; order[++count] = key SUBSEP $2 } }
+    # Of several rounds, the fastest; its second press and peaks come with it.
+    if (!((key, $2, side) in line) || time($0) < time(line[key, $2, side])) line[key, $2, side] = $0
+    if (!((key, $2) in seen)) { seen[key, $2] = 1; order[++count] = key SUBSEP $2 } }
   END {
     printf "%-17s %9s %10s %9s %9s %6s %11s %11s %9s %9s %5s\n", "program", "lines", "chars", "prog s", "floor s", "p/f", "growth p", "growth f", "peak p", "peak f", "p/f"
     printf "%-17s %9s %10s %9s %9s %6s %11s %11s %9s %9s %5s\n", "", "", "", "", "", "", "(size x)", "", "MiB", "MiB", ""
