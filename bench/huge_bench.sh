@@ -20,6 +20,7 @@
 #   ROUNDS=3 bench/huge_bench.sh ...          each program and its floor three times in
 #                                             turn; the fastest run of each counts (a busy
 #                                             machine only ever adds time)
+#   SIZES="200000" bench/huge_bench.sh ...    velmora's first part at these sizes only
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -28,6 +29,7 @@ root=$(cd "$here/.." && pwd)
 build=$(realpath -m "${1:-$root/build/windows}")
 parts=" ${2:-velmora sparse brakkon mixed} "
 rounds=${ROUNDS:-1}
+sizes=${SIZES:-100000 200000 1000000}
 part() { [[ $parts == *" $1 "* ]]; }
 runner=$root/scripts/wine-run.sh
 
@@ -68,7 +70,7 @@ pair() {
 
 # Program and floor take turns at each size, so that a slow spell of the machine hits both.
 if part velmora; then
-  for n in 100000 200000 1000000; do
+  for n in $sizes; do
     pair velmora $n "$drive" "$velmora" lines $n again -- "$drive" "$floor" lines $n again
   done
 fi
