@@ -107,11 +107,7 @@ function(add_gtest name)
     gtest_discover_tests(${name} ${prefix})
     return()
   endif()
-  set(wide OFF)
-  if(e2e_driver IN_LIST ARG_LIBRARIES)
-    set(wide ON)
-  endif()
-  reuse_test_headers(${name} ${wide})
+  reuse_test_headers(${name})
   if(NOT ARG_SERVER)
     set(ARG_SERVER main)
   endif()
@@ -187,25 +183,19 @@ endfunction()
 # GoogleTest's headers cost more to compile than most test binaries' own code: a Windows
 # tree parses them once, into a precompiled header that the test binaries reuse. A copy is
 # usable only with the macros it was made with that the C++ and Windows headers look at:
-# every test binary is compiled without the min and max macros, and there is one copy for
-# the binaries of the wide Windows API (the end-to-end driver's UNICODE) and one for the
-# rest, which use the layer's names (with UNICODE, <windows.h> would rename some of them).
-# <windows.h> is in both: most test sources of a Windows tree include it, and it takes
-# longer to parse than GoogleTest. -Winvalid-pch says so if a binary cannot use its copy.
-function(reuse_test_headers target wide)
+# every test binary is compiled without the min and max macros, and without UNICODE (the
+# layer's names would be renamed by <windows.h> with it; the end-to-end driver calls the
+# wide functions by their own names). <windows.h> is in it: most test sources of a Windows
+# tree include it, and it takes longer to parse than GoogleTest. -Winvalid-pch says so if a
+# binary cannot use the copy.
+function(reuse_test_headers target)
   set(headers test_headers)
-  if(wide)
-    set(headers test_headers_wide)
-  endif()
   if(NOT TARGET ${headers})
     set(source ${CMAKE_BINARY_DIR}/${headers}.cpp)
     file(WRITE ${source} "")
     add_library(${headers} STATIC ${source})
     target_link_libraries(${headers} PRIVATE GTest::gtest)
     test_code_options(${headers})
-    if(wide)
-      target_compile_definitions(${headers} PRIVATE UNICODE _UNICODE)
-    endif()
     target_precompile_headers(${headers} PRIVATE <gtest/gtest.h> <windows.h> <string> <vector>)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${headers})

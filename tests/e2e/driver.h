@@ -169,7 +169,12 @@ MessageBoxContent ReadMessageBox(HWND box);
 // Presses the box's button with the given id without blocking, then waits for the box to go.
 bool PressMessageBoxButton(HWND box, int id, Millis timeout = kDefaultTimeout);
 
-// Which of the given system icons (IDI_HAND, IDI_QUESTION, ...) an icon control shows, by
+// A numbered resource name, such as a system icon (IDI_HAND) or a resource type (RT_ICON),
+// for the wide calls: the driver is built for the ANSI names of <windows.h>, whose macros
+// give these numbers as narrow strings, and a number is the same in either form.
+inline LPCWSTR WideId(LPCSTR id) { return reinterpret_cast<LPCWSTR>(id); }
+
+// Which of the given system icons (WideId(IDI_HAND), ...) an icon control shows, by
 // its pixels on the screen: an icon handle of another process cannot be inspected under
 // Wine, and system icon handles differ between processes there. The control's top-level
 // window is made topmost so that other programs' windows cannot cover it. Waits until the

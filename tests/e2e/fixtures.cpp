@@ -190,7 +190,8 @@ std::string ErrorBoxDifferences(HWND box, std::wstring_view message, std::wstrin
     }
     if (!content.iconControl ||
         MatchShownIcon(content.iconControl,
-                       {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION}) != 0u) {
+                       {WideId(IDI_HAND), WideId(IDI_EXCLAMATION), WideId(IDI_ASTERISK),
+                        WideId(IDI_QUESTION)}) != 0u) {
         differ("not the stop icon");
     }
     return differences;

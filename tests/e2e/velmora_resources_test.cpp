@@ -70,7 +70,7 @@ std::map<std::string, std::string> AttributesOf(std::string_view xml, std::strin
 TEST(VelmoraResources, ManifestAsksForCommonControlsSixAsInvokerAndNothingElse) {
     ResourceFile file(VelmoraExe());
     ASSERT_NE(file.Module(), nullptr);
-    const std::string_view manifest = file.Find(MAKEINTRESOURCEW(1), RT_MANIFEST);
+    const std::string_view manifest = file.Find(MAKEINTRESOURCEW(1), WideId(RT_MANIFEST));
     ASSERT_FALSE(manifest.empty()) << "no manifest with id 1";
 
     const size_t dependency = manifest.find("<dependentAssembly");
@@ -176,7 +176,7 @@ TEST(VelmoraResources, VersionBlockHoldsOneTranslationAndTwoStrings) {
     // The string tables, walked node by node from the resource itself.
     ResourceFile file(exe);
     ASSERT_NE(file.Module(), nullptr);
-    const std::string_view block = file.Find(MAKEINTRESOURCEW(1), RT_VERSION);
+    const std::string_view block = file.Find(MAKEINTRESOURCEW(1), WideId(RT_VERSION));
     ASSERT_FALSE(block.empty());
     const VersionNode root = ParseVersionNode(block, 0);
     EXPECT_EQ(root.key, L"VS_VERSION_INFO");
@@ -238,7 +238,7 @@ ImageShape ShapeOf(std::string_view image) {
 TEST(VelmoraResources, MainIconHasFiveSizesAtThirtyTwoBits) {
     ResourceFile file(VelmoraExe());
     ASSERT_NE(file.Module(), nullptr);
-    const std::string_view group = file.Find(L"MAINICON", RT_GROUP_ICON);
+    const std::string_view group = file.Find(L"MAINICON", WideId(RT_GROUP_ICON));
     ASSERT_GE(group.size(), 6u) << "no icon group MAINICON";
     WORD header[3];
     std::memcpy(header, group.data(), sizeof header);
@@ -256,7 +256,7 @@ TEST(VelmoraResources, MainIconHasFiveSizesAtThirtyTwoBits) {
         EXPECT_EQ(entry.height == 0 ? 256 : entry.height, side);
         EXPECT_EQ(entry.bitCount, 32);
         EXPECT_EQ(entry.planes, 1);
-        const std::string_view image = file.Find(MAKEINTRESOURCEW(entry.id), RT_ICON);
+        const std::string_view image = file.Find(MAKEINTRESOURCEW(entry.id), WideId(RT_ICON));
         ASSERT_EQ(image.size(), entry.bytesInResource);
         EXPECT_EQ(ShapeOf(image), (ImageShape{side, side, 32}));
     }
@@ -267,7 +267,7 @@ TEST(VelmoraResources, MainIconHasFiveSizesAtThirtyTwoBits) {
 TEST(VelmoraResources, FormDescriptionIsStoredAsTForm2) {
     ResourceFile file(VelmoraExe());
     ASSERT_NE(file.Module(), nullptr);
-    EXPECT_FALSE(file.Find(L"TFORM2", RT_RCDATA).empty());
+    EXPECT_FALSE(file.Find(L"TFORM2", WideId(RT_RCDATA)).empty());
 }
 
 }  // namespace
