@@ -239,9 +239,9 @@ wine_failed() {
 }
 run_program "$@"
 if failure=$(wine_failed); then
-  # Run it once more, with both outputs in the log.
-  cat "$out"
-  cat "$err" >&2
+  # Run it once more. What the failed start printed goes to the error output, so that the
+  # standard output holds only the program's own run (callers read figures from it).
+  cat "$out" "$err" >&2
   echo "wine-run: $failure; running $1 once more" >&2
   run_program "$@"
   failure=$(wine_failed) && echo "wine-run: $failure again" >&2
