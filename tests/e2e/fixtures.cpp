@@ -189,9 +189,8 @@ std::string ErrorBoxDifferences(HWND box, std::wstring_view message, std::wstrin
         differ("not one OK button");
     }
     if (!content.iconControl ||
-        MatchShownIcon(content.iconControl,
-                       {WideId(IDI_HAND), WideId(IDI_EXCLAMATION), WideId(IDI_ASTERISK),
-                        WideId(IDI_QUESTION)}) != 0u) {
+        MatchShownIcon(content.iconControl, {WideId(IDI_HAND), WideId(IDI_EXCLAMATION),
+                                             WideId(IDI_ASTERISK), WideId(IDI_QUESTION)}) != 0u) {
         differ("not the stop icon");
     }
     return differences;
