@@ -105,8 +105,11 @@ std::wstring ReadText(HWND control);
 // clipboard, joined in order. The way for huge texts, of which one cross-process WM_GETTEXT
 // is never answered under Wine 10; it answers both Wines alike. Each piece must be exactly
 // as long as its range, and the join exactly as long as WM_GETTEXTLENGTH says, or it throws
-// std::runtime_error. The control's selection is put back and the clipboard emptied.
-std::wstring ReadTextByCopying(HWND control, size_t pieceSize = 1000000,
+// std::runtime_error. The control's selection is put back and the clipboard emptied. Each
+// copy costs more the longer the whole text is: 13.7 million characters read in pieces of
+// 4 million in half the time of pieces of 1 million, under Wine 8 and Wine 10 alike.
+constexpr size_t kCopyPiece = 4000000;
+std::wstring ReadTextByCopying(HWND control, size_t pieceSize = kCopyPiece,
                                Millis timeout = kDefaultTimeout);
 // Sets the whole text of an edit control. Large texts go in pieces: one WM_SETTEXT, then
 // appends with EM_REPLACESEL, as one cross-process WM_SETTEXT of millions of characters

@@ -68,7 +68,7 @@ void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {
     EXPECT_EQ(process.FindMessageBox(), nullptr) << "the press showed an error";
 
     // Copied out in pieces: one WM_GETTEXT of the whole box goes unanswered under Wine 10.
-    const std::wstring shown = ReadTextByCopying(memo, 1000000, kHugeTimeout);
+    const std::wstring shown = ReadTextByCopying(memo, kCopyPiece, kHugeTimeout);
     EXPECT_TRUE(shown == expected) << FirstDifference(shown, expected);
 
     ASSERT_TRUE(CloseAndWait(process, windows.main, Millis{120000}));
