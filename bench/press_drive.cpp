@@ -147,7 +147,8 @@ HANDLE ShareResult(const std::u16string& result, const wchar_t* name) {
 // WM_GETTEXT of millions of characters across processes goes unanswered under Wine 10.
 std::u16string ReadBox(HWND memo) {
     try {
-        const std::wstring text = e2e::ReadTextByCopying(memo, e2e::kCopyPiece, e2e::Millis{3600000});
+        const std::wstring text =
+            e2e::ReadTextByCopying(memo, e2e::kCopyPiece, e2e::Millis{3600000});
         return std::u16string(text.begin(), text.end());
     } catch (const std::exception& e) {
         Fail(e.what());
