@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources (their format, and that their includes run
-# down the layers: scripts/check-layers.py), then builds four trees, each once: the 64-bit
-# and 32-bit Windows trees, the native tree, and the native tests again under
-# AddressSanitizer and UBSan with the fuzz targets beside them (sanitize). Runs every
-# Windows test under Wine for
-# each Windows build (in private prefixes of its build tree; the 32-bit one through Wine's
-# 32-bit support), makes the release zips from the Windows trees the tests used and checks
-# what they hold and that their programs start, then runs the portable tests natively and
-# sanitized and each fuzz target for a fixed number of inputs. Ends with the summaries and
-# the time of each stage; exits non-zero when any of them fails, either check included.
+# down the layers: scripts/check-layers.py), then builds three trees, each once: the 64-bit
+# and 32-bit Windows trees, and the portable code natively with clang under AddressSanitizer
+# and UBSan, its tests and fuzz targets beside it (sanitize). Runs every Windows test under
+# Wine for each Windows build (in private prefixes of its build tree; the 32-bit one through
+# Wine's 32-bit support), makes the release zips from the Windows trees the tests used and
+# checks what they hold and that their programs start, then runs the portable tests
+# natively under the sanitizers and each fuzz target for a fixed number of inputs. Ends with
+# the summaries and the time of each stage; exits non-zero when any of them fails, either
+# check included.
+#
+# The native gcc tree (preset native, for the benchmarks) is not built here: its tests are
+# the portable tests that the sanitized tree runs natively and that both Windows trees,
+# compiled by gcc with the same warnings, run under Wine.
 #
 # Each tree is built with as many jobs as the machine has cores (nproc). The Wine
 # tests mostly wait on Wine, so each tree's tests start as soon as it is built and run while
@@ -112,11 +116,6 @@ began[release]=$(now)
   now >"$logs/release.end") &
 pids[release]=$!
 
-# The two portable trees build side by side, so that the machine stays busy to the end:
-# the native one in the background. Each tree's tests start as soon as it is built.
-native_begin=$(now)
-(build native nice && run_ctest native) >"$logs/native-build.out" 2>&1 &
-pids[native]=$!
 build sanitize nice
 for preset in fuzz sanitize; do
   began[$preset]=$(now)
@@ -127,14 +126,7 @@ done
 status=0
 [ "$(cat "$logs/format.status")" = 0 ] || status=1
 [ "$(cat "$logs/layers.status")" = 0 ] || status=1
-for preset in native sanitize fuzz windows windows-x86 release; do
-  if [ "$preset" = native ]; then
-    wait "${pids[native]}"
-    cat "$logs/native-build.out"
-    [ -f "$logs/build-native.end" ] || { status=1; continue; }
-    stage "build native" "$native_begin" "$(cat "$logs/build-native.end")"
-    began[native]=$(cat "$logs/build-native.end")
-  fi
+for preset in sanitize fuzz windows windows-x86 release; do
   if [ -n "${pids[$preset]:-}" ]; then
     wait "${pids[$preset]}"
     stage "$([ "$preset" = release ] && echo "release check" || echo "ctest $preset")" \
@@ -146,7 +138,7 @@ for preset in native sanitize fuzz windows windows-x86 release; do
 done
 
 echo
-for preset in native sanitize fuzz windows windows-x86; do
+for preset in sanitize fuzz windows windows-x86; do
   printf '%-12s ' "$preset:"
   grep -E 'tests passed|tests failed' "$logs/$preset.log" | tail -n 1
 done
