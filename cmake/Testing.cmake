@@ -135,7 +135,7 @@ function(add_gtest name)
     list(APPEND cases_of_${batch} ${case})
   endforeach()
   # A batch of one case is named after it; the others after the binary and the server,
-  # and their time limit where the server has batches of two.
+  # and their time limit where the server has batches of two limits.
   foreach(batch IN LISTS batches)
     set(server ${server_of_${batch}})
     list(LENGTH cases_of_${batch} count)
@@ -170,8 +170,9 @@ endfunction()
 # The code of the tests themselves (not the libraries they test, which keep the tree's
 # options) needs no optimisation beyond what keeps GCC's objects small (-Og), and compiles in
 # half the time. Clang's -Og is its -O1: the sanitized tree, the one clang tree, builds its
-# tests at -O0 instead, in a third of the time, and they still run in about a second. It is compiled without the min and max macros of <windows.h>, one macro
-# set for all of it, so that a Windows tree's test binaries can share precompiled headers
+# tests at -O0 instead, in a third of the time, and they still run in about a second. Test
+# code is compiled without the min and max macros of <windows.h>, one macro set for all of
+# it, so that a Windows tree's test binaries can share precompiled headers
 # (reuse_test_headers).
 function(test_code_options target)
   if(NOT MSVC)
