@@ -45,7 +45,8 @@ stage "dependencies" "$t"
 checks_begin=$(now)
 (scripts/check-format.sh >"$logs/format.log" 2>&1; echo $? >"$logs/format.status"
   now >"$logs/format.end"
-  python3 scripts/check-layers.py >"$logs/layers.log" 2>&1; echo $? >"$logs/layers.status"
+  (python3 scripts/check-layers.py && python3 scripts/check_layers_test.py) >"$logs/layers.log" 2>&1
+  echo $? >"$logs/layers.status"
   now >"$logs/layers.end") &
 checks_pid=$!
 

@@ -1,7 +1,8 @@
 // A program's form class built from the description it carries, as CreateForm builds it,
 // against what the program must be: which events are bound, what is hidden or read-only, the
 // tab order and the fonts. Compiled once per program, linked with the form library that
-// program links and with its form resource; PROGRAM names it.
+// program links and with its form resource; PROGRAM names it (and PROGRAM_<NAME> picks its
+// header).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Unit2.h"
+// The form class of the program under test, named from the root as every include is.
+#if defined(PROGRAM_BRAKKON)
+#include "lister/app/Unit2.h"
+#elif defined(PROGRAM_VELMORA)
+#include "annotator/app/Unit2.h"
+#endif
 
 namespace {
 
