@@ -53,8 +53,9 @@ public:
 
     // Call from inside a catch block: drops EAbort, shows every other error in the error box
     // (ErrorText and CurrentError in vcl/error_text.h say what it shows). The sender is the
-    // programs' to pass, as their handlers do; which object raised the error changes
-    // nothing in the box.
+    // object whose work failed where the caller knows one (the message loop passes the
+    // application, the program's entry and the window procedure none); it changes nothing in
+    // the box.
     void HandleException(TObject* sender) noexcept;
     // The error box for one error, captioned with the title.
     void ShowException(const Exception& error) noexcept;

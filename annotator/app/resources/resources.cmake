@@ -9,12 +9,13 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(VELMORA_RESOURCE_RC ${CMAKE_CURRENT_LIST_DIR}/resources.rc)
 
-set(_velmora_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/resources)
-set(_velmora_icon ${_velmora_icon_dir}/velmora.ico)
+# What is made at build time: the icon, the version header and the manifest.
+set(_velmora_made ${CMAKE_CURRENT_BINARY_DIR}/resources)
+set(_velmora_icon ${_velmora_made}/velmora.ico)
 
 # The version block and the manifest take the project's version.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${_velmora_icon_dir}/version.h @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/velmora.manifest.in ${_velmora_icon_dir}/velmora.manifest
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${_velmora_made}/version.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/velmora.manifest.in ${_velmora_made}/velmora.manifest
                @ONLY)
 
 cmake_path(SET _velmora_icon_script NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/make_icon.py)
@@ -27,7 +28,7 @@ add_custom_command(
   VERBATIM)
 
 set_source_files_properties(${VELMORA_RESOURCE_RC} PROPERTIES
-  INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR};${_velmora_icon_dir}"
+  INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR};${_velmora_made}"
   # The manifest and the icon are resource files, not includes, so the dependency scan
   # does not see them.
-  OBJECT_DEPENDS "${_velmora_icon};${_velmora_icon_dir}/velmora.manifest;${_velmora_icon_dir}/version.h")
+  OBJECT_DEPENDS "${_velmora_icon};${_velmora_made}/velmora.manifest;${_velmora_made}/version.h")
