@@ -63,13 +63,14 @@ class Rule:
             return (2, len(self.pattern), scoped) if fits else None
         if self.pattern == WINDOWS:
             return (0, 0, scoped) if windows.holds(target) else None
-        header = self.pattern[1:-1].lower()
-        name = target.lower()
-        fits = name.startswith(header) if header.endswith("/") else name == header
+        header, included = self.pattern[1:-1].lower(), target.lower()
+        fits = included.startswith(header) if header.endswith("/") else included == header
         return (1, len(header), scoped) if fits else None
 
 
 class Room:
+    """One file's place: its wing, its room's name and rank, and the line that gives them."""
+
     def __init__(self, wing, name, rank, where, text):
         self.wing, self.name, self.rank, self.where, self.text = wing, name, rank, where, text
 
@@ -270,7 +271,7 @@ def main():
     tree = Tree(pathlib.Path(__file__).resolve().parent.parent)
     checked, faults = tree.check()
     if faults:
-        print(f"layers: {len(faults)} include(s) against the rules of the layers:")
+        print(f"layers: {len(faults)} fault(s) against the rules of the layers:")
         for fault in faults:
             print(f"  {fault}")
         return 1
