@@ -5,10 +5,11 @@
 //   exactly the values written, each block and binding at the line where it was written;
 // - 0xFF: the same with one fault put in (a value out of range, of the wrong kind, one too
 //   many, a string or a choice that does not exist, a side named twice; an unknown property
-//   or class; a property given twice; a line that is no statement; a nested control; a name
-//   used twice; a taken tab order; a missing TabOrder or client size, or half of a size;
-//   text after the form; a block left open) must fail at the line that holds the fault, as
-//   the reader's contract in form_reader.h places it;
+//   or class; a property that another kind of control has; a property given twice; a line
+//   that is no statement; a nested control; a name used twice; a taken tab order; a missing
+//   TabOrder or client size, or half of a size; text after the form; a block left open) must
+//   fail at the line that holds the fault, as the reader's contract in form_reader.h places
+//   it;
 // - anything else, the bytes as they are: a design or the reader's own error, whose line
 //   lies within the text's lines; any other exception, a crash or a hang is a finding.
 // It does not check the wording of the errors, defaults of properties never written beyond
@@ -80,6 +81,27 @@ constexpr bool EachControlKindOnce() {
     return std::size(kControlClasses) + 1 == std::size(kKinds);
 }
 static_assert(EachControlKindOnce(), "a control kind goes unfuzzed");
+
+const ControlClass& ClassOf(Kind kind) {
+    return *std::find_if(std::begin(kControlClasses), std::end(kControlClasses),
+                         [kind](const ControlClass& c) { return c.kind == kind; });
+}
+bool Takes(const ControlClass& type, Own own) {
+    return std::find(type.own.begin(), type.own.end(), own) != type.own.end();
+}
+// A line that gives one of them a value it can take.
+std::string OwnLine(Own own) {
+    switch (own) {
+        case Own::None: break;
+        case Own::Caption: return "Caption = \"x\"";
+        case Own::Text: return "Text = \"x\"";
+        case Own::OnClick: return "OnClick = Go";
+        case Own::ReadOnly: return "ReadOnly = true";
+        case Own::WordWrap: return "WordWrap = false";
+        case Own::ScrollBars: return "ScrollBars = None";
+    }
+    return "";
+}
 
 // A property line as written: which block, its name, and whether its value is a single
 // integer (the ones that can be pushed out of range).
@@ -406,7 +428,7 @@ size_t PutFault(Writer& w, FuzzedDataProvider& in) {
     const Written& property = w.properties[pick(w.properties.size())];
     const Block& owner = w.blocks[property.block];
     const size_t value = lines[property.index].find('=') + 1;
-    switch (in.ConsumeIntegralInRange(0, 16)) {
+    switch (in.ConsumeIntegralInRange(0, 17)) {
         case 0:  // out of range
             if (!property.integer) return 0;
             lines[property.index] =
@@ -474,6 +496,20 @@ size_t PutFault(Writer& w, FuzzedDataProvider& in) {
                 return 0;
             lines[property.index] = lines[property.index].substr(0, value) + " Maybe";
             return property.index + 1;
+        case 16: {  // a property that another kind of control has, and this one lacks
+            if (block.header == w.blocks[0].header) return 0;
+            const Design& control = w.expected.controls[&block - &w.blocks[1]];
+            std::vector<Own> foreign;
+            for (const ControlClass& other : kControlClasses) {
+                for (const Own own : other.own) {
+                    if (own != Own::None && !Takes(ClassOf(control.kind), own) &&
+                        std::find(foreign.begin(), foreign.end(), own) == foreign.end())
+                        foreign.push_back(own);
+                }
+            }
+            if (foreign.empty()) return 0;
+            return insert(inside, OwnLine(foreign[pick(foreign.size())]));
+        }
         default:  // a property the class lacks
             if (block.header == w.blocks[0].header) return insert(inside, "Anchors = Left");
             return insert(inside, "OnShow = X");
