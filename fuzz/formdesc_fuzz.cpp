@@ -5,10 +5,11 @@
 //   exactly the values written, each block and binding at the line where it was written;
 // - 0xFF: the same with one fault put in (a value out of range, of the wrong kind, one too
 //   many, a string or a choice that does not exist, a side named twice; an unknown property
-//   or class; a property given twice; a line that is no statement; a nested control; a name
-//   used twice; a taken tab order; a missing TabOrder or client size, or half of a size;
-//   text after the form; a block left open) must fail at the line that holds the fault, as
-//   the reader's contract in form_reader.h places it;
+//   or class; a property that another kind of control has; a property given twice; a line
+//   that is no statement; a nested control; a name used twice; a taken tab order; a missing
+//   TabOrder or client size, or half of a size; text after the form; a block left open) must
+//   fail at the line that holds the fault, as the reader's contract in form_reader.h places
+//   it;
 // - anything else, the bytes as they are: a design or the reader's own error, whose line
 //   lies within the text's lines; any other exception, a crash or a hang is a finding.
 // It does not check the wording of the errors, defaults of properties never written beyond
@@ -17,8 +18,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +33,75 @@ namespace {
 
 using namespace vcl::formdesc;
 
-constexpr const char* kColourNames[] = {"ButtonFace", "Window", "WindowText"};
-constexpr const char* kCharsetNames[] = {"Default", "Ansi"};
-constexpr const char* kScrollBarNames[] = {"None", "Vertical"};
-constexpr const char* kPositionNames[] = {"Designed", "SystemDefault"};
-constexpr const char* kSideNames[] = {"Left", "Top", "Right", "Bottom"};
-constexpr const char* kClassNames[] = {"TButton", "TEdit", "TMemo"};
+// What this target expects a description to call things and which properties each control
+// kind takes, written out a second time: it judges the reader's own tables
+// (vcl/form_design.h), so it does not read them. Each list is held to the length of the
+// reader's, so that a name, a side or a kind the reader gains fails this target's build until
+// it is written here too, instead of going unfuzzed.
+constexpr Named<bool> kBooleanNames[] = {{"false", false}, {"true", true}};
+constexpr Named<Colour> kColourNames[] = {{"ButtonFace", Colour::ButtonFace},
+                                          {"Window", Colour::Window},
+                                          {"WindowText", Colour::WindowText}};
+constexpr Named<Charset> kCharsetNames[] = {{"Default", Charset::Default}, {"Ansi", Charset::Ansi}};
+constexpr Named<ScrollBars> kScrollBarNames[] = {{"None", ScrollBars::None},
+                                                 {"Vertical", ScrollBars::Vertical}};
+constexpr Named<Position> kPositionNames[] = {{"Designed", Position::Designed},
+                                              {"SystemDefault", Position::SystemDefault}};
+constexpr Named<bool Anchors::*> kSideNames[] = {{"Left", &Anchors::left},
+                                                 {"Top", &Anchors::top},
+                                                 {"Right", &Anchors::right},
+                                                 {"Bottom", &Anchors::bottom}};
+static_assert(std::size(kBooleanNames) == std::size(kBooleans), "a boolean name goes unfuzzed");
+static_assert(std::size(kColourNames) == std::size(kColours), "a colour goes unfuzzed");
+static_assert(std::size(kCharsetNames) == std::size(kCharsets), "a character set goes unfuzzed");
+static_assert(std::size(kScrollBarNames) == std::size(kScrollBars), "a scroll bar goes unfuzzed");
+static_assert(std::size(kPositionNames) == std::size(kPositions), "a position goes unfuzzed");
+static_assert(std::size(kSideNames) == std::size(kSides), "a side goes unfuzzed");
+
+// The properties that only some kinds of control have.
+enum class Own { None, Caption, Text, OnClick, ReadOnly, WordWrap, ScrollBars };
+struct ControlClass {
+    Kind kind;
+    const char* name;
+    std::array<Own, 3> own;  // those of them that this kind takes
+};
+constexpr ControlClass kControlClasses[] = {
+    {Kind::Button, "TButton", {Own::Caption, Own::OnClick}},
+    {Kind::Edit, "TEdit", {Own::Text}},
+    {Kind::Memo, "TMemo", {Own::ReadOnly, Own::WordWrap, Own::ScrollBars}},
+};
+// A row for each control kind of the design.
+constexpr bool EachControlKindOnce() {
+    for (size_t i = 0; i < std::size(kControlClasses); ++i) {
+        if (kControlClasses[i].kind == Kind::Form) return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (kControlClasses[i].kind == kControlClasses[j].kind) return false;
+        }
+    }
+    return std::size(kControlClasses) + 1 == std::size(kKinds);
+}
+static_assert(EachControlKindOnce(), "a control kind goes unfuzzed");
+
+const ControlClass& ClassOf(Kind kind) {
+    return *std::find_if(std::begin(kControlClasses), std::end(kControlClasses),
+                         [kind](const ControlClass& c) { return c.kind == kind; });
+}
+bool Takes(const ControlClass& type, Own own) {
+    return std::find(type.own.begin(), type.own.end(), own) != type.own.end();
+}
+// A line that gives one of them a value it can take.
+std::string OwnLine(Own own) {
+    switch (own) {
+        case Own::None: break;
+        case Own::Caption: return "Caption = \"x\"";
+        case Own::Text: return "Text = \"x\"";
+        case Own::OnClick: return "OnClick = Go";
+        case Own::ReadOnly: return "ReadOnly = true";
+        case Own::WordWrap: return "WordWrap = false";
+        case Own::ScrollBars: return "ScrollBars = None";
+    }
+    return "";
+}
 
 // A property line as written: which block, its name, and whether its value is a single
 // integer (the ones that can be pushed out of range).
@@ -169,11 +235,15 @@ private:
         Property(name, (value < 0 ? "-" : "") + zeros + digits, minimum, true);
         return value;
     }
-    template <class Enum, size_t N>
-    Enum Choice(const std::string& name, const char* const (&names)[N]) {
-        const size_t pick = in_.ConsumeIntegralInRange<size_t>(0, N - 1);
-        Property(name, names[pick]);
-        return static_cast<Enum>(pick);
+    template <class T, size_t N>
+    const Named<T>& Pick(const Named<T> (&names)[N]) {
+        return names[in_.ConsumeIntegralInRange<size_t>(0, N - 1)];
+    }
+    template <class T, size_t N>
+    T Choice(const std::string& name, const Named<T> (&names)[N]) {
+        const Named<T>& pick = Pick(names);
+        Property(name, std::string(pick.name));
+        return pick.value;
     }
     std::u16string String(const std::string& name) {
         const auto text = Caption();
@@ -190,12 +260,13 @@ private:
         if (face.first.empty()) face = {"C", u"C"};
         font.name = face.second;
         font.height = in_.ConsumeIntegralInRange(1, kMaxExtent);
-        const size_t charset = in_.ConsumeIntegralInRange<size_t>(0, 1);
-        const size_t colour = in_.ConsumeIntegralInRange<size_t>(0, 2);
-        font.charset = static_cast<Charset>(charset);
-        font.colour = static_cast<Colour>(colour);
+        const Named<Charset>& charset = Pick(kCharsetNames);
+        const Named<Colour>& colour = Pick(kColourNames);
+        font.charset = charset.value;
+        font.colour = colour.value;
         Property("Font", "\"" + face.first + "\"" + Pad() + " " + std::to_string(font.height) +
-                             " " + Pad() + kCharsetNames[charset] + " " + kColourNames[colour]);
+                             " " + Pad() + std::string(charset.name) + " " +
+                             std::string(colour.name));
         return font;
     }
 
@@ -207,10 +278,10 @@ private:
             case 2: f.bounds.width = Integer("Width", 0); break;
             case 3: f.bounds.height = Integer("Height", 0); break;
             case 4: f.text = String("Caption"); break;
-            case 5: f.position = Choice<Position>("Position", kPositionNames); break;
+            case 5: f.position = Choice("Position", kPositionNames); break;
             case 6: f.bounds.left = Integer("Left", kMinPlace); break;
             case 7: f.bounds.top = Integer("Top", kMinPlace); break;
-            case 8: f.colour = Choice<Colour>("Color", kColourNames); break;
+            case 8: f.colour = Choice("Color", kColourNames); break;
             case 9: f.font = WholeFont(); break;
             case 10: f.pixelsPerInch = Integer("PixelsPerInch", 1); break;
             case 11: f.textHeight = Integer("TextHeight", 1); break;
@@ -219,16 +290,22 @@ private:
     }
 
     void WriteControl(int tabOrder) {
+        const ControlClass& type =
+            kControlClasses[in_.ConsumeIntegralInRange<size_t>(0, std::size(kControlClasses) - 1)];
         Design c;
-        const size_t kind = in_.ConsumeIntegralInRange<size_t>(0, 2);
-        c.kind = static_cast<Kind>(kind + 1);
-        c.className = kClassNames[kind];
+        c.kind = type.kind;
+        c.className = type.name;
         c.name = Name("C") + std::to_string(expected.controls.size());
         c.line = static_cast<int>(Header(c.name, c.className));
-        std::vector<int> order = {0};  // TabOrder always; Width and Height together
-        for (int p = 1; p < 11; ++p) {
+        // Every control's, 0 to 7: TabOrder always, Width and Height together; then its own
+        // kind's, from 8 on.
+        std::vector<int> order = {0};
+        for (int p = 1; p < 8; ++p) {
             if (p != 4 && in_.ConsumeBool()) order.push_back(p);
             if (p == 3 && order.back() == 3) order.push_back(4);
+        }
+        for (const Own own : type.own) {
+            if (own != Own::None && in_.ConsumeBool()) order.push_back(8 + static_cast<int>(own));
         }
         c.sized = std::find(order.begin(), order.end(), 3) != order.end();
         Shuffle(order);
@@ -244,19 +321,8 @@ private:
                 case 4: c.bounds.height = Integer("Height", 0); break;
                 case 5: c.anchors = Sides(); break;
                 case 6: c.font = WholeFont(); break;
-                case 7: c.visible = Choice<bool>("Visible", {"false", "true"}); break;
-                case 8:
-                    if (kind == 0) c.text = String("Caption");
-                    if (kind == 1) c.text = String("Text");
-                    if (kind == 2) c.readOnly = Choice<bool>("ReadOnly", {"false", "true"});
-                    break;
-                case 9:
-                    if (kind == 0) c.onClick = Handler("OnClick");
-                    if (kind == 2) c.wordWrap = Choice<bool>("WordWrap", {"false", "true"});
-                    break;
-                default:
-                    if (kind == 2) c.scrollBars = Choice<ScrollBars>("ScrollBars", kScrollBarNames);
-                    break;
+                case 7: c.visible = Choice("Visible", kBooleanNames); break;
+                default: OwnProperty(c, static_cast<Own>(p - 8)); break;
             }
         }
         blocks.back().close = Push("}");
@@ -265,18 +331,30 @@ private:
         expected.controls.push_back(c);
     }
 
+    void OwnProperty(Design& c, Own own) {
+        switch (own) {
+            case Own::None: break;
+            case Own::Caption: c.text = String("Caption"); break;
+            case Own::Text: c.text = String("Text"); break;
+            case Own::OnClick: c.onClick = Handler("OnClick"); break;
+            case Own::ReadOnly: c.readOnly = Choice("ReadOnly", kBooleanNames); break;
+            case Own::WordWrap: c.wordWrap = Choice("WordWrap", kBooleanNames); break;
+            case Own::ScrollBars: c.scrollBars = Choice("ScrollBars", kScrollBarNames); break;
+        }
+    }
+
     Anchors Sides() {
         Anchors anchors{false, false, false, false};
-        bool* const flags[] = {&anchors.left, &anchors.top, &anchors.right, &anchors.bottom};
         std::vector<size_t> sides;
-        for (size_t s = 0; s < 4; ++s) {
+        for (size_t s = 0; s < std::size(kSideNames); ++s) {
             if (in_.ConsumeBool()) sides.push_back(s);
         }
         Shuffle(sides);
         std::string value;
         for (size_t s : sides) {
-            value += std::string(value.empty() ? "" : " ") + Pad() + kSideNames[s];
-            *flags[s] = true;
+            value +=
+                std::string(value.empty() ? "" : " ") + Pad() + std::string(kSideNames[s].name);
+            anchors.*kSideNames[s].value = true;
         }
         Property("Anchors", value);
         return anchors;
@@ -303,8 +381,7 @@ void CheckReadBack(const Design& got, const Design& want, const std::string& tex
     FUZZ_CHECK(got.font.has_value() == want.font.has_value(), at);
     if (want.font) CheckFont(*got.font, *want.font, text);
     FUZZ_CHECK(got.pixelsPerInch == want.pixelsPerInch && got.textHeight == want.textHeight, at);
-    FUZZ_CHECK(got.onShow.handler == want.onShow.handler && got.onShow.line == want.onShow.line,
-               at);
+    FUZZ_CHECK(got.onShow.name == want.onShow.name && got.onShow.line == want.onShow.line, at);
     FUZZ_CHECK(got.controls.size() == want.controls.size(), at);
     for (size_t i = 0; i < want.controls.size(); ++i) {
         const Design& g = got.controls[i];
@@ -321,8 +398,7 @@ void CheckReadBack(const Design& got, const Design& want, const std::string& tex
         FUZZ_CHECK(g.font.has_value() == w.font.has_value(), here);
         if (w.font) CheckFont(*g.font, *w.font, text);
         FUZZ_CHECK(g.text == w.text, here);
-        FUZZ_CHECK(g.onClick.handler == w.onClick.handler && g.onClick.line == w.onClick.line,
-                   here);
+        FUZZ_CHECK(g.onClick.name == w.onClick.name && g.onClick.line == w.onClick.line, here);
         FUZZ_CHECK(g.readOnly == w.readOnly && g.wordWrap == w.wordWrap, here);
         FUZZ_CHECK(g.scrollBars == w.scrollBars, here);
     }
@@ -352,7 +428,7 @@ size_t PutFault(Writer& w, FuzzedDataProvider& in) {
     const Written& property = w.properties[pick(w.properties.size())];
     const Block& owner = w.blocks[property.block];
     const size_t value = lines[property.index].find('=') + 1;
-    switch (in.ConsumeIntegralInRange(0, 16)) {
+    switch (in.ConsumeIntegralInRange(0, 17)) {
         case 0:  // out of range
             if (!property.integer) return 0;
             lines[property.index] =
@@ -420,6 +496,20 @@ size_t PutFault(Writer& w, FuzzedDataProvider& in) {
                 return 0;
             lines[property.index] = lines[property.index].substr(0, value) + " Maybe";
             return property.index + 1;
+        case 16: {  // a property that another kind of control has, and this one lacks
+            if (block.header == w.blocks[0].header) return 0;
+            const Design& control = w.expected.controls[&block - &w.blocks[1]];
+            std::vector<Own> foreign;
+            for (const ControlClass& other : kControlClasses) {
+                for (const Own own : other.own) {
+                    if (own != Own::None && !Takes(ClassOf(control.kind), own) &&
+                        std::find(foreign.begin(), foreign.end(), own) == foreign.end())
+                        foreign.push_back(own);
+                }
+            }
+            if (foreign.empty()) return 0;
+            return insert(inside, OwnLine(foreign[pick(foreign.size())]));
+        }
         default:  // a property the class lacks
             if (block.header == w.blocks[0].header) return insert(inside, "Anchors = Left");
             return insert(inside, "OnShow = X");

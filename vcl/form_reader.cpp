@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -12,11 +11,6 @@ namespace vcl::formdesc {
 namespace {
 
 using std::string_view;
-using Names = std::initializer_list<string_view>;  // an enumeration's values, in its order
-const Names kBooleans = {"false", "true"};
-const Names kColours = {"ButtonFace", "Window", "WindowText"};
-const Names kPositions = {"Designed", "SystemDefault"};
-const Names kScrollBars = {"None", "Vertical"};
 
 [[noreturn]] void Fail(int line, const std::string& w) { throw EFormDescriptionError(line, w); }
 
@@ -69,69 +63,64 @@ struct Value {
         if (!IsName(word)) Fail("must be a name");
         return {std::string(word), line};
     }
-    size_t Pick(Names names) {  // the word's place among the names
+    template <class T, size_t N>
+    T Pick(const Named<T> (&names)[N]) {  // what the word names
         const string_view word = Word();
-        const auto found = std::ranges::find(names, word);
-        if (found == names.end()) Fail("cannot be " + std::string(word));
-        return found - names.begin();
+        const auto found = std::ranges::find(names, word, &Named<T>::name);
+        if (found == std::end(names)) Fail("cannot be " + std::string(word));
+        return found->value;
     }
     Anchors Sides() {
         Anchors anchors{false, false, false, false};
-        bool* const flags[] = {&anchors.left, &anchors.top, &anchors.right, &anchors.bottom};
         while (!Strip(rest).empty()) {
-            if (std::exchange(*flags[Pick({"Left", "Top", "Right", "Bottom"})], true))
-                Fail("names a side twice");
+            if (std::exchange(anchors.*Pick(kSides), true)) Fail("names a side twice");
         }
         return anchors;
     }
     Font WholeFont() {  // a braced list reads its words in order
-        return {String(false), Integer(1), Charset(Pick({"Default", "Ansi"})),
-                Colour(Pick(kColours))};
+        return {String(false), Integer(1), Pick(kCharsets), Pick(kColours)};
     }
 };
 
-// The properties, the kinds of block that have each (by their letters in kKinds) and where
-// each puts its value; a needed one must be given in every block of its kinds.
+// The properties, the kinds of block that have each (the group of its field in Design) and
+// where each puts its value; a needed one must be given in every block of its kinds.
 struct Property {
     string_view name;
-    string_view kinds;
+    KindSet kinds;
     void (*set)(Value&, Design&);
     bool needed = false;
 };
 constexpr Property kProperties[] = {
-    {"Left", "FBEM", [](auto& v, auto& d) { d.bounds.left = v.Integer(kMinPlace); }},
-    {"Top", "FBEM", [](auto& v, auto& d) { d.bounds.top = v.Integer(kMinPlace); }},
-    {"Width", "FBEM", [](auto& v, auto& d) { d.bounds.width = v.Integer(0); }},
-    {"Height", "FBEM", [](auto& v, auto& d) { d.bounds.height = v.Integer(0); }},
-    {"Font", "FBEM", [](auto& v, auto& d) { d.font = v.WholeFont(); }},
-    {"Caption", "FB", [](auto& v, auto& d) { d.text = v.String(); }},
-    {"TabOrder", "BEM", [](auto& v, auto& d) { d.tabOrder = v.Integer(0); }, true},
-    {"Visible", "BEM", [](auto& v, auto& d) { d.visible = v.Pick(kBooleans); }},
-    {"Anchors", "BEM", [](auto& v, auto& d) { d.anchors = v.Sides(); }},
-    {"OnClick", "B", [](auto& v, auto& d) { d.onClick = v.Handler(); }},
-    {"Text", "E", [](auto& v, auto& d) { d.text = v.String(); }},
-    {"ReadOnly", "M", [](auto& v, auto& d) { d.readOnly = v.Pick(kBooleans); }},
-    {"WordWrap", "M", [](auto& v, auto& d) { d.wordWrap = v.Pick(kBooleans); }},
-    {"ScrollBars", "M", [](auto& v, auto& d) { d.scrollBars = ScrollBars(v.Pick(kScrollBars)); }},
-    {"Position", "F", [](auto& v, auto& d) { d.position = Position(v.Pick(kPositions)); }},
-    {"ClientWidth", "F", [](auto& v, auto& d) { d.clientWidth = v.Integer(0); }, true},
-    {"ClientHeight", "F", [](auto& v, auto& d) { d.clientHeight = v.Integer(0); }, true},
-    {"Color", "F", [](auto& v, auto& d) { d.colour = Colour(v.Pick(kColours)); }},
-    {"PixelsPerInch", "F", [](auto& v, auto& d) { d.pixelsPerInch = v.Integer(1); }},
-    {"TextHeight", "F", [](auto& v, auto& d) { d.textHeight = v.Integer(1); }},
-    {"OnShow", "F", [](auto& v, auto& d) { d.onShow = v.Handler(); }},
+    {"Left", kEveryBlock, [](auto& v, auto& d) { d.bounds.left = v.Integer(kMinPlace); }},
+    {"Top", kEveryBlock, [](auto& v, auto& d) { d.bounds.top = v.Integer(kMinPlace); }},
+    {"Width", kEveryBlock, [](auto& v, auto& d) { d.bounds.width = v.Integer(0); }},
+    {"Height", kEveryBlock, [](auto& v, auto& d) { d.bounds.height = v.Integer(0); }},
+    {"Font", kEveryBlock, [](auto& v, auto& d) { d.font = v.WholeFont(); }},
+    {"Caption", kCaptioned, [](auto& v, auto& d) { d.text = v.String(); }},
+    {"TabOrder", kControls, [](auto& v, auto& d) { d.tabOrder = v.Integer(0); }, true},
+    {"Visible", kControls, [](auto& v, auto& d) { d.visible = v.Pick(kBooleans); }},
+    {"Anchors", kControls, [](auto& v, auto& d) { d.anchors = v.Sides(); }},
+    {"OnClick", kClickable, [](auto& v, auto& d) { d.onClick = v.Handler(); }},
+    {"Text", kEntryBoxes, [](auto& v, auto& d) { d.text = v.String(); }},
+    {"ReadOnly", kMemos, [](auto& v, auto& d) { d.readOnly = v.Pick(kBooleans); }},
+    {"WordWrap", kMemos, [](auto& v, auto& d) { d.wordWrap = v.Pick(kBooleans); }},
+    {"ScrollBars", kMemos, [](auto& v, auto& d) { d.scrollBars = v.Pick(kScrollBars); }},
+    {"Position", kTheForm, [](auto& v, auto& d) { d.position = v.Pick(kPositions); }},
+    {"ClientWidth", kTheForm, [](auto& v, auto& d) { d.clientWidth = v.Integer(0); }, true},
+    {"ClientHeight", kTheForm, [](auto& v, auto& d) { d.clientHeight = v.Integer(0); }, true},
+    {"Color", kTheForm, [](auto& v, auto& d) { d.colour = v.Pick(kColours); }},
+    {"PixelsPerInch", kTheForm, [](auto& v, auto& d) { d.pixelsPerInch = v.Integer(1); }},
+    {"TextHeight", kTheForm, [](auto& v, auto& d) { d.textHeight = v.Integer(1); }},
+    {"OnShow", kTheForm, [](auto& v, auto& d) { d.onShow = v.Handler(); }},
 };
-bool Has(const Property& property, Kind kind) {
-    return property.kinds.find(NameOf(kind).letter) != string_view::npos;
-}
 
 // The properties a block has given.
 using Given = std::set<std::string, std::less<>>;
 
-// What a block lacks, at the line that opens it.
-void CheckBlock(Design& block, const Given& given) {
+// At a block's end: what it lacks, at the line that opens it, and whether it gave its size.
+void CloseBlock(Design& block, const Given& given) {
     for (const Property& property : kProperties) {
-        if (property.needed && Has(property, block.kind) && !given.count(property.name))
+        if (property.needed && property.kinds.Has(block.kind) && !given.count(property.name))
             Fail(block.line, block.name + ": the block needs a " + std::string(property.name));
     }
     block.sized = given.count("Width");
@@ -154,7 +143,7 @@ Design ParseForm(string_view text) {
         if (form.line && !depth) Fail(line, "text after the form");
         Design& open = depth == 2 ? form.controls.back() : form;
         if (s == "}" && depth) {
-            CheckBlock(open, given[--depth]);
+            CloseBlock(open, given[--depth]);
             continue;
         }
         const size_t colon = s.find(':'), equals = s.find('=');
@@ -179,8 +168,9 @@ Design ParseForm(string_view text) {
         }
         if (!given[depth - 1].insert(name).second)
             Fail(line, open.name + ": " + name + " is given twice");
-        const auto property = std::ranges::find_if(
-            kProperties, [&](const Property& p) { return p.name == name && Has(p, open.kind); });
+        const auto property = std::ranges::find_if(kProperties, [&](const Property& p) {
+            return p.name == name && p.kinds.Has(open.kind);
+        });
         if (property == std::end(kProperties))
             Fail(line, open.name + ": " + (depth == 2 ? open.className : "a form") +
                            " has no property " + name);

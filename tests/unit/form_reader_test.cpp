@@ -60,7 +60,7 @@ TEST(ParseForm, ReadsValuesAndDefaults) {
     EXPECT_FALSE(form.sized);
     EXPECT_EQ(form.clientWidth, 946);
     EXPECT_EQ(form.line, 2);
-    EXPECT_EQ(form.onShow.handler, "FormShow");
+    EXPECT_EQ(form.onShow.name, "FormShow");
     EXPECT_EQ(form.onShow.line, 23);
     EXPECT_FALSE(form.font.has_value());
     ASSERT_EQ(form.controls.size(), 3u);
@@ -79,7 +79,7 @@ TEST(ParseForm, ReadsValuesAndDefaults) {
     EXPECT_EQ(memo.tabOrder, 2);
 
     EXPECT_FALSE(form.controls[1].visible);
-    EXPECT_EQ(form.controls[1].onClick.handler, "Button1Click");
+    EXPECT_EQ(form.controls[1].onClick.name, "Button1Click");
     EXPECT_EQ(form.controls[1].onClick.line, 16);
     EXPECT_FALSE(form.controls[1].font.has_value());
     const Anchors none = form.controls[2].anchors;

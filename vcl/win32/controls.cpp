@@ -1,5 +1,7 @@
 #include "vcl/win32/controls.h"
 
+#include <iterator>
+
 #include "vcl/unicode.h"
 
 namespace vcl {
@@ -13,7 +15,38 @@ HBRUSH PaintColours(HDC dc, formdesc::Colour back, formdesc::Colour text) {
     return GetSysColorBrush(SystemColourIndex(back));
 }
 
+// One default control class for each control kind of the design.
+template <class... Control>
+constexpr bool EachControlKindOnce() {
+    const formdesc::Kind kinds[] = {Control::kKind...};
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        if (static_cast<size_t>(kinds[i]) >= std::size(formdesc::kKinds) ||
+            kinds[i] == formdesc::Kind::Form)
+            return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (kinds[i] == kinds[j]) return false;
+        }
+    }
+    return std::size(kinds) + 1 == std::size(formdesc::kKinds);
+}
+
+template <class... Control>
+std::unique_ptr<TControl> MakeOneOf(std::string_view className) {
+    static_assert(EachControlKindOnce<Control...>(),
+                  "one default control class for each control kind of the design");
+    std::unique_ptr<TControl> made;
+    ((!made && className == formdesc::NameOf(Control::kKind).className
+          ? void(made = std::make_unique<Control>())
+          : void()),
+     ...);
+    return made;
+}
+
 }  // namespace
+
+std::unique_ptr<TControl> MakeDefaultControl(std::string_view className) {
+    return MakeOneOf<TButton, TEdit, TMemo<char16_t>>(className);
+}
 
 bool TControl::Visible() const { return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
@@ -48,6 +81,10 @@ void TButton::Click() {
 void TButton::Create(const Creation& creation) {
     // A plain push button: never the default one, so Enter elsewhere does not press it.
     CreateControlWindow(creation, L"BUTTON", BS_PUSHBUTTON, 0, creation.design->text);
+}
+
+void TButton::BindEvents(const formdesc::Design& design, const HandlerLookup& find) {
+    OnClick = find(design.onClick);
 }
 
 void TButton::Notify(WORD code) {

@@ -1,11 +1,14 @@
-// The controls a form description can hold: TButton, TEdit and TMemo. Each wraps one
-// window of the system's own class (BUTTON, EDIT); the form creates them, owns the C++
-// objects and destroys the windows with its own. Methods are thin: one message where the
-// system does the work.
+// The controls a form description can hold, one class for each control kind of the design
+// (vcl/form_design.h): TButton, TEdit and TMemo. Each wraps one window of the system's own
+// class (BUTTON, EDIT), and binds its own events; the form creates them, owns the C++ objects
+// and destroys the windows with its own. Methods are thin: one message where the system does
+// the work.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,6 +54,11 @@ protected:
     void CreateControlWindow(const Creation& creation, const wchar_t* systemClass, DWORD style,
                              DWORD exStyle, const std::u16string& text);
     virtual void Create(const Creation& creation) = 0;
+    // The form's handler that an event of the design names (none for no name); it throws for
+    // a name the form class has no handler of.
+    using HandlerLookup = std::function<TNotifyEvent(const formdesc::HandlerName& handler)>;
+    // Binds the events that its design names to the form's handlers.
+    virtual void BindEvents(const formdesc::Design& /*design*/, const HandlerLookup& /*find*/) {}
     // A WM_COMMAND notification the control sent to its form.
     virtual void Notify(WORD /*code*/) {}
     // Colours for WM_CTLCOLOR*; returns nullptr to leave the system's colours.
@@ -63,9 +71,10 @@ private:
     std::string name_;
 };
 
+// Each control class names its kind (kKind), and so the class a description names it by.
 class TButton : public TControl {
 public:
-    static constexpr const char* kClassName = "TButton";
+    static constexpr formdesc::Kind kKind = formdesc::Kind::Button;
 
     TNotifyEvent OnClick;
 
@@ -74,6 +83,7 @@ public:
 
 protected:
     void Create(const Creation& creation) override;
+    void BindEvents(const formdesc::Design& design, const HandlerLookup& find) override;
     void Notify(WORD code) override;
 };
 
@@ -94,7 +104,7 @@ private:
 
 class TEdit : public TCustomEdit {
 public:
-    static constexpr const char* kClassName = "TEdit";
+    static constexpr formdesc::Kind kKind = formdesc::Kind::Edit;
 
     std::u16string Text() const { return win32::GetText(Handle()); }
 
@@ -105,7 +115,7 @@ protected:
 // The part of a memo that does not depend on the character width of its lines.
 class TCustomMemo : public TCustomEdit {
 public:
-    static constexpr const char* kClassName = "TMemo";
+    static constexpr formdesc::Kind kKind = formdesc::Kind::Memo;
 
 protected:
     void Create(const Creation& creation) override;
@@ -115,6 +125,10 @@ namespace detail {
 // The system colour (COLOR_*) of a designed colour.
 int SystemColourIndex(formdesc::Colour colour);
 }  // namespace detail
+
+// The control that a block of the class of that name makes where no field of the form class
+// keeps it (a memo then has UTF-16 lines), or nullptr when no control class has the name.
+std::unique_ptr<TControl> MakeDefaultControl(std::string_view className);
 
 // A memo whose lines are strings of CharT: char for text in the ANSI code page, char16_t
 // for UTF-16. The control underneath is always the wide EDIT; ANSI lines are converted at

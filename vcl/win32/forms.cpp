@@ -9,21 +9,6 @@ namespace {
 // Control ids start above the dialog command ids (IDOK, IDCANCEL, ...).
 constexpr int kFirstControlId = 100;
 
-// The control that a block of one of these classes makes where no field of the form class
-// keeps it (a memo then has UTF-16 lines): one for each control kind of the design.
-template <class... Control>
-std::unique_ptr<TControl> MakeDefaultControl(std::string_view className) {
-    static_assert(sizeof...(Control) + 1 == std::size(formdesc::kKinds),
-                  "a default control for each control kind");
-    static_assert((formdesc::FindControlClass(Control::kClassName) && ...),
-                  "each default control's class is a control kind of the design");
-    std::unique_ptr<TControl> made;
-    ((!made && className == Control::kClassName ? void(made = std::make_unique<Control>())
-                                                : void()),
-     ...);
-    return made;
-}
-
 }  // namespace
 
 TForm::TForm(std::string className) : className_(std::move(className)) {}
@@ -50,11 +35,11 @@ TControl* TForm::ControlOf(HWND hwnd) const {
 
 TNotifyEvent TForm::FindHandler(const formdesc::HandlerName& handler,
                                 const std::string& owner) const {
-    if (handler.handler.empty()) return {};
-    const auto found = handlers_.find(handler.handler);
+    if (handler.name.empty()) return {};
+    const auto found = handlers_.find(handler.name);
     if (found == handlers_.end()) {
-        throw EFormDescriptionError(
-            handler.line, owner + ": " + className_ + " has no handler " + handler.handler);
+        throw EFormDescriptionError(handler.line,
+                                    owner + ": " + className_ + " has no handler " + handler.name);
     }
     return found->second;
 }
@@ -86,7 +71,7 @@ void TForm::CreateFromDesign(const formdesc::Design& design, HWND owner, HICON i
                                                      className_);
     }
     name_ = design.name;
-    const auto [formFont, scale] = Measure(design);
+    const auto [formFont, scale] = TakeFont(design);
     CreateWindowFor(design, scale, formFont, owner, icon);
     for (size_t i = 0; i < design.controls.size(); ++i) {
         CreateControl(design.controls[i], static_cast<int>(i), scale, formFont);
@@ -94,7 +79,7 @@ void TForm::CreateFromDesign(const formdesc::Design& design, HWND owner, HICON i
     FinishBuild(design);
 }
 
-std::pair<HFONT, layout::Scale> TForm::Measure(const formdesc::Design& design) {
+std::pair<HFONT, layout::Scale> TForm::TakeFont(const formdesc::Design& design) {
     const formdesc::Font font = design.font.value_or(formdesc::Font{});
     fontColour_ = font.colour;
     designPixelsPerInch_ = design.pixelsPerInch;
@@ -152,7 +137,7 @@ void TForm::CreateControl(const formdesc::Design& cd, int index, const layout::S
         }
         control = field->second.make();
     } else {
-        control = MakeDefaultControl<TButton, TEdit, TMemo<char16_t>>(cd.className);
+        control = MakeDefaultControl(cd.className);
         // The reader makes no other block, but a design can be made by hand.
         if (!control)
             throw EFormDescriptionError(cd.line, cd.name + ": no control is a " + cd.className);
@@ -167,9 +152,8 @@ void TForm::CreateControl(const formdesc::Design& cd, int index, const layout::S
     control->Create(creation);
     // Later controls lie in front of earlier ones.
     SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (auto* button = dynamic_cast<TButton*>(control.get())) {
-        button->OnClick = FindHandler(cd.onClick, cd.name);
-    }
+    control->BindEvents(
+        cd, [&](const formdesc::HandlerName& handler) { return FindHandler(handler, cd.name); });
     // Owned first: were a later push_back to fail, the form's other lists must not be left
     // pointing at a control that the unique_ptr has freed.
     TControl* const made = control.get();

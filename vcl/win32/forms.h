@@ -77,7 +77,8 @@ protected:
     template <class C>
     void Field(std::string name, C*& slot) {
         fields_[std::move(name)] =
-            FieldSlot{C::kClassName, [] { return std::unique_ptr<TControl>(new C()); },
+            FieldSlot{std::string(formdesc::NameOf(C::kKind).className),
+                      [] { return std::unique_ptr<TControl>(new C()); },
                       [&slot](TControl* control) { slot = static_cast<C*>(control); }};
     }
 
@@ -104,8 +105,10 @@ private:
     };
 
     // The steps of CreateFromDesign, in turn.
-    // The form's font, and the scale of the layout by what that font measures here.
-    std::pair<HFONT, layout::Scale> Measure(const formdesc::Design& design);
+    // The form takes its font: notes the font's colour, the design's resolution and the
+    // screen's (which the fonts scale between), makes the font, and returns it with the scale
+    // of the layout by what it measures here.
+    std::pair<HFONT, layout::Scale> TakeFont(const formdesc::Design& design);
     // The hidden window, in its scaled size, with the form's font and show event.
     void CreateWindowFor(const formdesc::Design& design, const layout::Scale& scale, HFONT formFont,
                          HWND owner, HICON icon);
