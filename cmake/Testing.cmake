@@ -38,15 +38,15 @@ endmacro()
 # server SERVER (default "main"): servers run side by side, each with its own prefix (a
 # copy made once per run) and its own display. LOCK names resources of that server that
 # the cases take one at a time ("desktop": windows that take the foreground; "hkcr": keys
-# that every scan reads). Cases whose name matches one of the QUIET regexes need a server where nothing else
-# runs (tight registry loops, full scans, keys at the registry's limits): they run on the
-# "quiet" server, one at a time, once the other servers have started. PLACE moves the
-# cases matching a regex to another server (with the same locks there), so that long
-# chains of locked cases run side by side. A case may run for 300 seconds, or for as long
-# as TIMEOUT gives the cases matching a regex. Every regex of QUIET, PLACE and TIMEOUT must
-# match at least one case, or the configuration stops: a renamed case never changes its
-# server or its time limit unseen. Give QUIET one regex per case (not one alternation), so
-# that each is checked.
+# that every scan reads). Cases whose name matches one of the QUIET regexes need a server
+# where nothing else runs (tight registry loops, full scans, keys at the registry's limits):
+# they run on the "quiet" server, one at a time, once the other servers have started.
+# PLACE moves the cases matching a regex to another server (with the same locks there), so
+# that long chains of locked cases run side by side. A case may run for 300 seconds, or for
+# as long as TIMEOUT gives the cases matching a regex. Every regex of QUIET, PLACE and
+# TIMEOUT must match at least one case, or the configuration stops: a renamed case never
+# changes its server or its time limit unseen. Give QUIET one regex per case (not one
+# alternation), so that each is checked.
 # value_for_case(<out> <case> <default> [<regex> <value> ...]): the value of the last regex
 # that the case's name matches, else the default.
 function(value_for_case out case default)
