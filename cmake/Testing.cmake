@@ -26,7 +26,7 @@ macro(find_googletest)
 endmacro()
 
 # add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [PREFIX <text>]
-#           [SERVER <name>] [LOCK <names...>] [QUIET <regex>]
+#           [SERVER <name>] [LOCK <names...>] [QUIET <regex>...]
 #           [PLACE <regex> <server> ...] [TIMEOUT <regex> <seconds> ...])
 # One call per test binary. Natively every case of it becomes one ctest test, discovered by
 # running the binary; PREFIX goes before each case's name, for one test source built into
@@ -38,12 +38,15 @@ endmacro()
 # server SERVER (default "main"): servers run side by side, each with its own prefix (a
 # copy made once per run) and its own display. LOCK names resources of that server that
 # the cases take one at a time ("desktop": windows that take the foreground; "hkcr": keys
-# that every scan reads). Cases whose name matches QUIET need a server where nothing else
-# runs (tight registry loops, full scans, keys at the registry's limits): they run on the
-# "quiet" server, one at a time, once the other servers have started. PLACE moves the
-# cases matching a regex to another server (with the same locks there), so that long
-# chains of locked cases run side by side. A case may run for 300 seconds, or for as long
-# as TIMEOUT gives the cases matching a regex.
+# that every scan reads). Cases whose name matches one of the QUIET regexes need a server
+# where nothing else runs (tight registry loops, full scans, keys at the registry's limits):
+# they run on the "quiet" server, one at a time, once the other servers have started.
+# PLACE moves the cases matching a regex to another server (with the same locks there), so
+# that long chains of locked cases run side by side. A case may run for 300 seconds, or for
+# as long as TIMEOUT gives the cases matching a regex. Every regex of QUIET, PLACE and
+# TIMEOUT must match at least one case, or the configuration stops: a renamed case never
+# changes its server or its time limit unseen. Give QUIET one regex per case (not one
+# alternation), so that each is checked.
 # value_for_case(<out> <case> <default> [<regex> <value> ...]): the value of the last regex
 # that the case's name matches, else the default.
 function(value_for_case out case default)
@@ -88,8 +91,34 @@ function(gtest_cases_in_sources out)
   set(${out} ${cases} PARENT_SCOPE)
 endfunction()
 
+# expect_every_regex_matches(<binary> <cases> <keyword> <regex> [<value>] ...): the cases'
+# names are what picks their server and time limit, so a regex that matches none of them
+# means a case was renamed or removed, and would then run elsewhere unseen: that stops the
+# configuration. QUIET gives regexes only, PLACE and TIMEOUT regexes each with a value.
+function(expect_every_regex_matches binary cases keyword)
+  set(items ${ARGN})
+  while(items)
+    list(POP_FRONT items regex)
+    if(NOT keyword STREQUAL "QUIET")
+      list(POP_FRONT items)
+    endif()
+    set(matched FALSE)
+    foreach(case IN LISTS cases)
+      if(case MATCHES "${regex}")
+        set(matched TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT matched)
+      message(FATAL_ERROR "add_gtest(${binary}): the ${keyword} regex \"${regex}\" matches "
+        "none of its cases; a case it picked was renamed or removed. Rename the regex with "
+        "the case, or remove it.")
+    endif()
+  endwhile()
+endfunction()
+
 function(add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;SERVER;QUIET" "SOURCES;LIBRARIES;LOCK;PLACE;TIMEOUT"
+  cmake_parse_arguments(ARG "" "PREFIX;SERVER" "SOURCES;LIBRARIES;LOCK;QUIET;PLACE;TIMEOUT"
     ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
@@ -103,6 +132,10 @@ function(add_gtest name)
   if(ARG_PREFIX)
     set(prefix TEST_PREFIX "${ARG_PREFIX}")
   endif()
+  gtest_cases_in_sources(cases ${ARG_SOURCES})
+  expect_every_regex_matches(${name} "${cases}" QUIET ${ARG_QUIET})
+  expect_every_regex_matches(${name} "${cases}" PLACE ${ARG_PLACE})
+  expect_every_regex_matches(${name} "${cases}" TIMEOUT ${ARG_TIMEOUT})
   if(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} ${prefix})
     return()
@@ -111,13 +144,18 @@ function(add_gtest name)
   if(NOT ARG_SERVER)
     set(ARG_SERVER main)
   endif()
-  gtest_cases_in_sources(cases ${ARG_SOURCES})
   # The cases run in batches: one Wine process per binary, server and time limit. A Wine
   # process costs a tenth of a second of processor time to start, more than most cases take,
   # and a server's cases that take its locks run one at a time anyway.
   set(batches)
   foreach(case IN LISTS cases)
-    if(ARG_QUIET AND case MATCHES "${ARG_QUIET}")
+    set(quiet FALSE)
+    foreach(regex IN LISTS ARG_QUIET)
+      if(case MATCHES "${regex}")
+        set(quiet TRUE)
+      endif()
+    endforeach()
+    if(quiet)
       set(server quiet)
       set(locks quiet)
     else()

@@ -7,12 +7,23 @@
 // conversion of long texts, with a small piece limit: UTF-16, UTF-8 and a double-byte code
 // page cut into pieces and converted piece by piece give what the whole text gives, so a
 // pair or a sequence split between two pieces is caught.
+//
+// Random bytes almost never spell one chosen character (U+10000 is four exact bytes, or
+// two exact units), so once per run every scalar value goes through both conversions,
+// whole and in pieces, against an encoder written here, and so does every surrogate
+// written as UTF-8 and every unpaired one. And a whole string is followed by its
+// terminating NUL, which completes no character and lies inside its allocation: a
+// conversion reading one past its view would go unseen. So every input is also converted
+// through a view that ends inside one of its characters, once in its buffer (the bytes
+// after the view would complete the character) and once copied into an allocation of
+// exactly its length (the sanitizer sees a read past it).
 // Not checked here: the system's own code pages (the Windows tests run the conversions under
 // Wine).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +36,10 @@ namespace {
 
 using CodePoints = std::vector<char32_t>;
 
-// UTF-8 by the table of well-formed byte sequences. ill counts the bytes that began none.
-CodePoints DecodeUtf8(std::string_view s, size_t* ill = nullptr) {
+// UTF-8 by the table of well-formed byte sequences. ill counts the bytes that began none;
+// inside gets the places that lie within a sequence (after its first byte).
+CodePoints DecodeUtf8(std::string_view s, size_t* ill = nullptr,
+                      std::vector<size_t>* inside = nullptr) {
     struct Form {
         unsigned char leadLo, leadHi, secondLo, secondHi;
         int length;
@@ -57,7 +70,10 @@ CodePoints DecodeUtf8(std::string_view s, size_t* ill = nullptr) {
             continue;
         }
         char32_t cp = at(0) & kLeadBits[length];
-        for (int k = 1; k < length; ++k) cp = cp * 64 + (at(k) & 0x3F);
+        for (int k = 1; k < length; ++k) {
+            cp = cp * 64 + (at(k) & 0x3F);
+            if (inside) inside->push_back(i + static_cast<size_t>(k));
+        }
         out.push_back(cp);
         i += static_cast<size_t>(length);
     }
@@ -65,14 +81,16 @@ CodePoints DecodeUtf8(std::string_view s, size_t* ill = nullptr) {
 }
 
 // UTF-16: a high surrogate followed by a low one is one code point; any other surrogate
-// stays as its own value, so that a caller sees it.
-CodePoints DecodeUtf16(std::u16string_view s) {
+// stays as its own value, so that a caller sees it. inside gets the places between the
+// halves of a pair.
+CodePoints DecodeUtf16(std::u16string_view s, std::vector<size_t>* inside = nullptr) {
     CodePoints out;
     for (size_t i = 0; i < s.size(); ++i) {
         const char32_t c = s[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] < 0xE000) {
             out.push_back(0x10000 + (c - 0xD800) * 0x400 + (s[i + 1] - 0xDC00));
+            if (inside) inside->push_back(i + 1);
             ++i;
         } else {
             out.push_back(c);
@@ -137,12 +155,88 @@ Out InPieces(View text, size_t limit, PieceEnd pieceEnd, Convert convert) {
     return out;
 }
 
+// A scalar value's UTF-8 and UTF-16, by the ranges of each length and plain arithmetic.
+void EncodeUtf8(std::string& out, char32_t c) {
+    const auto put = [&out](char32_t byte) { out += static_cast<char>(byte); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 + c / 64);
+        put(0x80 + c % 64);
+    } else if (c < 0x10000) {
+        put(0xE0 + c / 4096);
+        put(0x80 + c / 64 % 64);
+        put(0x80 + c % 64);
+    } else {
+        put(0xF0 + c / 262144);
+        put(0x80 + c / 4096 % 64);
+        put(0x80 + c / 64 % 64);
+        put(0x80 + c % 64);
+    }
+}
+void EncodeUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        out += static_cast<char16_t>(0xD800 + (c - 0x10000) / 1024);
+        out += static_cast<char16_t>(0xDC00 + (c - 0x10000) % 1024);
+    }
+}
+
+// Every scalar value, both ways, whole and in pieces of an odd size (so that the cuts
+// fall inside characters of every length and between the halves of every kind of pair);
+// every surrogate written as UTF-8; every unpaired surrogate in UTF-16.
+void CheckTheWholeCodeSpace() {
+    std::string utf8;
+    std::u16string utf16;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c == 0xD800) c = 0xE000;
+        EncodeUtf8(utf8, c);
+        EncodeUtf16(utf16, c);
+    }
+    FUZZ_CHECK(vcl::Utf8ToUtf16(utf8) == utf16, "a scalar value decoded wrongly");
+    FUZZ_CHECK(vcl::Utf16ToUtf8(utf16) == utf8, "a scalar value encoded wrongly");
+    constexpr size_t kOddPiece = 1021;
+    FUZZ_CHECK(
+        InPieces<std::string>(std::u16string_view(utf16), kOddPiece, vcl::Utf16PieceEnd,
+                              [](std::u16string_view p) { return vcl::Utf16ToUtf8(p); }) == utf8,
+        "a surrogate pair split between pieces");
+    FUZZ_CHECK(
+        InPieces<std::u16string>(std::string_view(utf8), kOddPiece, vcl::Utf8PieceEnd,
+                                 [](std::string_view p) { return vcl::Utf8ToUtf16(p); }) == utf16,
+        "a UTF-8 sequence split between pieces");
+
+    std::string encodedSurrogates;
+    std::u16string unpaired;
+    std::string unpairedUtf8;
+    for (char32_t c = 0xD800; c < 0xE000; ++c) {
+        encodedSurrogates += static_cast<char>(0xE0 + c / 4096);
+        encodedSurrogates += static_cast<char>(0x80 + c / 64 % 64);
+        encodedSurrogates += static_cast<char>(0x80 + c % 64);
+        unpaired += static_cast<char16_t>(c);
+        unpaired += u'.';
+        unpairedUtf8 += "\xEF\xBF\xBD.";
+    }
+    FUZZ_CHECK(
+        vcl::Utf8ToUtf16(encodedSurrogates) == std::u16string(encodedSurrogates.size(), u'\uFFFD'),
+        "a surrogate written as UTF-8 decoded");
+    FUZZ_CHECK(vcl::Utf16ToUtf8(unpaired) == unpairedUtf8, "an unpaired surrogate encoded");
+}
+
+// A place inside one of the text's characters, of the fuzzer's choosing, or anywhere when
+// it has none.
+size_t CutInside(const std::vector<size_t>& inside, size_t size, std::uint16_t pick) {
+    return inside.empty() ? pick % (size + 1) : inside[pick % inside.size()];
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    static const bool codeSpaceChecked = (CheckTheWholeCodeSpace(), true);
+    (void)codeSpaceChecked;
     FuzzedDataProvider in(data, size);
     const size_t limit = in.ConsumeIntegralInRange<size_t>(4, 16);
     const auto leadFrom = in.ConsumeIntegralInRange<unsigned char>(0x81, 0xFE);
+    const auto pick = in.ConsumeIntegral<std::uint16_t>();
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     std::u16string wide;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -152,17 +246,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     // UTF-8 to UTF-16: the code points of the reference, and no unpaired surrogate.
     const std::u16string fromUtf8 = vcl::Utf8ToUtf16(bytes);
-    FUZZ_CHECK(DecodeUtf16(fromUtf8) == DecodeUtf8(bytes), "UTF-8 decoded wrongly");
+    std::vector<size_t> insideUtf8;
+    FUZZ_CHECK(DecodeUtf16(fromUtf8) == DecodeUtf8(bytes, nullptr, &insideUtf8),
+               "UTF-8 decoded wrongly");
+
+    // A view that ends inside a character: what lies past it is not read.
+    const size_t cut8 = CutInside(insideUtf8, bytes.size(), pick);
+    const CodePoints upToCut8 = DecodeUtf8(bytes.substr(0, cut8));
+    FUZZ_CHECK(DecodeUtf16(vcl::Utf8ToUtf16(std::string_view(bytes).substr(0, cut8))) == upToCut8,
+               "read past the view's end at " + std::to_string(cut8));
+    const std::unique_ptr<char[]> exact8(new char[cut8]);
+    bytes.copy(exact8.get(), cut8);
+    FUZZ_CHECK(DecodeUtf16(vcl::Utf8ToUtf16(std::string_view(exact8.get(), cut8))) == upToCut8,
+               "a copy of the view decoded otherwise");
 
     // UTF-16 to UTF-8: well-formed, with the code points of the reference.
-    CodePoints expected = DecodeUtf16(wide);
-    for (char32_t& c : expected) {
-        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    }
+    const auto replaced = [](CodePoints points) {
+        for (char32_t& c : points) {
+            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+        }
+        return points;
+    };
+    std::vector<size_t> insideUtf16;
+    const CodePoints expected = replaced(DecodeUtf16(wide, &insideUtf16));
     const std::string utf8 = vcl::Utf16ToUtf8(wide);
     size_t ill = 0;
     FUZZ_CHECK(DecodeUtf8(utf8, &ill) == expected, "UTF-16 encoded wrongly");
     FUZZ_CHECK(ill == 0, "result is no UTF-8");
+
+    // A view that ends between the halves of a pair: the low half is not the view's.
+    const size_t cut16 = CutInside(insideUtf16, wide.size(), pick);
+    const CodePoints upToCut16 = replaced(DecodeUtf16(wide.substr(0, cut16)));
+    FUZZ_CHECK(
+        DecodeUtf8(vcl::Utf16ToUtf8(std::u16string_view(wide).substr(0, cut16))) == upToCut16,
+        "read past the view's end at " + std::to_string(cut16));
+    const std::unique_ptr<char16_t[]> exact16(new char16_t[cut16]);
+    wide.copy(exact16.get(), cut16);
+    FUZZ_CHECK(DecodeUtf8(vcl::Utf16ToUtf8(std::u16string_view(exact16.get(), cut16))) == upToCut16,
+               "a copy of the view encoded otherwise");
 
     // The ANSI code page, both ways.
     const std::u16string fromAnsi = vcl::AnsiToUnicode(bytes);

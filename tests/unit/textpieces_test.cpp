@@ -76,6 +76,64 @@ TEST(Utf8PieceEnd, EndsBeforeALeadByte) {
         run.size(), 4);
 }
 
+// A pair at a piece's end stays whole whatever its halves: the first and the last high
+// surrogate (U+DBFF is the last plane's), the first and the last low one. A lone high
+// surrogate before some other unit is no pair, and the piece ends at the limit.
+TEST(Utf16PieceEnd, EveryKindOfPairStaysWholeAtAPiecesEnd) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        Pieces pieces;
+    } cases[] = {
+        {"U+10000", u"abc\U00010000d", {{0, 3}, {3, 6}}},
+        {"U+103FF", u"abc\U000103FFd", {{0, 3}, {3, 6}}},
+        {"U+10FC00", u"abc\U0010FC00d", {{0, 3}, {3, 6}}},
+        {"U+10FFFF", u"abc\U0010FFFFd", {{0, 3}, {3, 6}}},
+        {"a lone U+DBFF",
+         u"abc\xDBFF"
+         u"de",
+         {{0, 4}, {4, 6}}},
+        {"a low half first",
+         u"abc\xDFFF\xDC00"
+         u"d",
+         {{0, 4}, {4, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Cut(c.text.size(), 4,
+                      [&](size_t b, size_t e) { return vcl::Utf16PieceEnd(c.text, b, e); }),
+                  c.pieces);
+    }
+}
+
+// A UTF-8 sequence is at most four bytes, so a piece's end moves back at most three bytes,
+// to the nearest byte that is no continuation byte. Where the three bytes before the limit
+// and the byte at it are all continuation bytes, no sequence can hold them all: the piece
+// ends at the limit, not before a lead byte further back.
+TEST(Utf8PieceEnd, MovesBackAtMostThreeBytes) {
+    const struct {
+        const char* name;
+        std::string text;
+        size_t limit;
+        Pieces pieces;
+    } cases[] = {
+        {"a four-byte sequence across the limit",
+         "x\xF0\x9F\x98\x80y",
+         4,
+         {{0, 1}, {1, 5}, {5, 6}}},
+        {"a lead byte four back", "xy\xF0\x90\x80\x80\x80\x80", 6, {{0, 6}, {6, 8}}},
+        {"a lead byte five back", "x\xE2\x80\x80\x80\x80\x80z", 6, {{0, 6}, {6, 8}}},
+        {"continuation bytes only", std::string(10, '\x80'), 4, {{0, 4}, {4, 8}, {8, 10}}},
+        {"a lead byte three back", "xy\xF0\x90\x80\x80z", 5, {{0, 2}, {2, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Cut(c.text.size(), c.limit,
+                      [&](size_t b, size_t e) { return vcl::Utf8PieceEnd(c.text, b, e); }),
+                  c.pieces);
+    }
+}
+
 TEST(DoubleBytePieceEnd, CountsCharactersFromThePiecesStart) {
     // Bytes from 0x81 lead; the trail bytes here lie in the same range, so only counting
     // from the start tells a lead from a trail.

@@ -46,6 +46,84 @@ TEST(Unicode, Utf16UnpairedSurrogatesAtEitherEnd) {
     EXPECT_EQ(vcl::Utf16ToUtf8(std::u16string_view(pair).substr(0, 2)), "a\xEF\xBF\xBD");
 }
 
+// The edges of each encoding's lengths, the surrogates' neighbours and the last character:
+// the same character both ways.
+TEST(Unicode, CharactersAtTheEdgesOfTheCodeSpaceConvertBothWays) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"U+007F", "\x7F", u"\x7F"},
+        {"U+0080", "\xC2\x80", u"\x80"},
+        {"U+07FF", "\xDF\xBF", u"\u07FF"},
+        {"U+0800", "\xE0\xA0\x80", u"\u0800"},
+        {"U+D7FF", "\xED\x9F\xBF", u"\uD7FF"},
+        {"U+E000", "\xEE\x80\x80", u"\uE000"},
+        {"U+FFFF", "\xEF\xBF\xBF", u"\uFFFF"},
+        {"U+10000", "\xF0\x90\x80\x80", u"\U00010000"},
+        {"U+103FF", "\xF0\x90\x8F\xBF", u"\U000103FF"},
+        {"U+10FC00", "\xF4\x8F\xB0\x80", u"\U0010FC00"},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vcl::Utf8ToUtf16(c.utf8), c.utf16);
+        EXPECT_EQ(vcl::Utf16ToUtf8(c.utf16), c.utf8);
+        // Between other characters, so that a wrong length shows in what follows.
+        EXPECT_EQ(vcl::Utf8ToUtf16("<" + c.utf8 + ">"), u"<" + c.utf16 + u">");
+        EXPECT_EQ(vcl::Utf16ToUtf8(u"<" + c.utf16 + u">"), "<" + c.utf8 + ">");
+    }
+}
+
+// A surrogate written as UTF-8 (ED A0 80 to ED BF BF) is no character: each of its bytes
+// becomes U+FFFD, and the characters around it stay.
+TEST(Unicode, Utf8EncodedSurrogatesAreReplaced) {
+    for (const char* surrogate : {"\xED\xA0\x80", "\xED\xAD\xBF", "\xED\xAE\x80", "\xED\xAF\xBF",
+                                  "\xED\xB0\x80", "\xED\xBF\xBF"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(surrogate)));
+        EXPECT_EQ(vcl::Utf8ToUtf16(std::string("a") + surrogate + "b"), u"a\uFFFD\uFFFD\uFFFDb");
+    }
+    // An encoded pair is two of them, not the character that the pair would stand for.
+    EXPECT_EQ(vcl::Utf8ToUtf16("\xED\xA0\x80\xED\xB0\x80"), std::u16string(6, u'\uFFFD'));
+}
+
+// A view that ends inside a character is converted as far as its end and no further: the
+// bytes or the low surrogate just past it, which would complete the character, are not
+// the view's.
+TEST(Unicode, AViewThatEndsInsideACharacterIsNotReadPast) {
+    const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF";
+    const struct {
+        size_t length;
+        std::u16string expected;
+    } utf8Cases[] = {
+        {2, u"a\uFFFD"},
+        {4, u"a\u00E9\uFFFD"},
+        {5, u"a\u00E9\uFFFD\uFFFD"},
+        {7, u"a\u00E9\u20AC\uFFFD"},
+        {8, u"a\u00E9\u20AC\uFFFD\uFFFD"},
+        {9, u"a\u00E9\u20AC\uFFFD\uFFFD\uFFFD"},
+        {13, u"a\u00E9\u20AC\U0001F600\uFFFD\uFFFD\uFFFD"},
+        {14, u"a\u00E9\u20AC\U0001F600\U0010FFFF"},
+    };
+    for (const auto& c : utf8Cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(vcl::Utf8ToUtf16(std::string_view(utf8).substr(0, c.length)), c.expected);
+    }
+    const std::u16string utf16 = u"a\U00010000\U0010FFFF";
+    const struct {
+        size_t length;
+        std::string expected;
+    } utf16Cases[] = {
+        {2, "a\xEF\xBF\xBD"},
+        {4, "a\xF0\x90\x80\x80\xEF\xBF\xBD"},
+    };
+    for (const auto& c : utf16Cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(vcl::Utf16ToUtf8(std::u16string_view(utf16).substr(0, c.length)), c.expected);
+    }
+}
+
 // Windows-1252: the portable table, and the code page that Wine gives the tests.
 TEST(Unicode, AnsiIsWindows1252) {
 #ifdef _WIN32

@@ -14,50 +14,13 @@
 #include <vector>
 
 #include "tests/windows/edit_probe.h"
+#include "tests/windows/test_form.h"
 #include "vcl/form_reader.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
 
 namespace {
-
-class TMemoForm : public vcl::TForm {
-public:
-    vcl::TMemo<char16_t>* Wide = nullptr;
-    vcl::TMemo<char>* Ansi = nullptr;
-
-    TMemoForm() : TForm("TMemoForm") {
-        Field("Wide", Wide);
-        Field("Ansi", Ansi);
-    }
-};
-
-// Both memos as the programs have them: velmora's editable one, brakkon's read-only one.
-const char* const kMemoFormDescription = R"(
-Form: TMemoForm {
-  ClientWidth = 400
-  ClientHeight = 300
-  Wide: TMemo {
-    Left = 8
-    Top = 8
-    Width = 380
-    Height = 140
-    WordWrap = false
-    ScrollBars = Vertical
-    TabOrder = 0
-  }
-  Ansi: TMemo {
-    Left = 8
-    Top = 150
-    Width = 380
-    Height = 140
-    ReadOnly = true
-    WordWrap = false
-    ScrollBars = Vertical
-    TabOrder = 1
-  }
-}
-)";
 
 using edit_probe::Caret;
 using edit_probe::SetTextOf;
@@ -66,12 +29,12 @@ using edit_probe::TextOf;
 class MemoLines : public ::testing::Test {
 protected:
     void SetUp() override {
-        form_ = std::make_unique<TMemoForm>();
-        form_->CreateFromDesign(vcl::formdesc::ParseForm(kMemoFormDescription), nullptr);
+        form_ = std::make_unique<test_form::TTestForm>();
+        form_->CreateFromDesign(vcl::formdesc::ParseForm(test_form::kDescription), nullptr);
         memo_ = form_->Wide->Handle();
     }
 
-    std::unique_ptr<TMemoForm> form_;
+    std::unique_ptr<test_form::TTestForm> form_;
     HWND memo_ = nullptr;  // the wide memo's control
 };
 

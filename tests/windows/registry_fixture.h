@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "vcl/classes.h"
 #include "vcl/exceptions.h"
 #include "vcl/win32/registry.h"
+#include "vcl/win32/registry_test_hooks.h"
 
 namespace regtest {
 
@@ -213,6 +215,20 @@ inline void SetWide(HKEY parent, const std::wstring& name, const std::wstring& v
     Check(set, "setting a value through the wide API");
 }
 
+// Hooks that, before each read of a value's data, make the key's default value one byte
+// longer than the buffer that the read gets, for the first `growths` reads after the
+// first readsToSkip: a registry that answers "more data" to every read.
+struct GrowingValue : vcl::RegistryTestHooks {
+    KeyTree& tree;
+    std::string key;
+    int readsToSkip;
+    int growths = 24;  // more than the read's bound, few enough to stay small
+    int reads = 0;
+    GrowingValue(KeyTree& t, std::string k, int skip)
+        : tree(t), key(std::move(k)), readsToSkip(skip) {}
+    void BeforeDataRead(const vcl::AnsiString&, DWORD, DWORD size) override;
+};
+
 // What one ScanRoot left behind: the lines (after any given before it), the name list, the
 // message of the error that ended it, and whether a key of the wrapper was left open.
 struct ScanResult {
@@ -249,6 +265,12 @@ inline std::string Letters(size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
     return text;
+}
+
+inline void GrowingValue::BeforeDataRead(const vcl::AnsiString&, DWORD, DWORD size) {
+    if (readsToSkip-- > 0) return;
+    ++reads;
+    if (growths-- > 0) tree.SetString(key, "", Letters(size));
 }
 
 // The bytes of a REG_DWORD value.

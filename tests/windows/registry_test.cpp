@@ -302,6 +302,24 @@ TEST(TRegistry, ReadStringWhileTheValueChangesSize) {
     EXPECT_GT(shortReads, 0);
 }
 
+// A value that has grown again before each read: the read gives up after its bound of 16
+// reads, with the system's "more data" error.
+TEST(TRegistry, ReadStringGivesUpOnAValueThatGrowsAtEveryRead) {
+    KeyTree tree;
+    tree.SetString("Growing", "", "x");
+    regtest::GrowingValue grower(tree, "Growing", 0);
+    ClassesRegistry registry;
+    registry.SetTestHooks(&grower);
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Growing")));
+    try {
+        const std::string text = registry.ReadString("");
+        ADD_FAILURE() << "read " << text.size() << " bytes";
+    } catch (const vcl::ERegistryException& error) {
+        EXPECT_EQ(error.Message(), u"Cannot read the data of the default value (error 234)");
+    }
+    EXPECT_EQ(grower.reads, 16);
+}
+
 TEST(TRegistry, CloseKeyAndNewRootLeaveNoKeyOpen) {
     KeyTree tree;
     ClassesRegistry registry;

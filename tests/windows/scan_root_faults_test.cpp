@@ -205,46 +205,13 @@ TEST(ScanRootFaults, KeyDeletedWhileItsValueIsRead) {
 }
 
 // A value that has grown again each time it is read, as a registry that answers "more
-// data" to every read: the read gives up after its bound with an error, which the scan
-// shows as its marker before it goes on.
+// data" to every read: the read gives up after its bound with an error
+// (TRegistry.ReadStringGivesUpOnAValueThatGrowsAtEveryRead), which the scan shows as its
+// marker before it goes on.
 TEST(ScanRootFaults, MoreDataOnEveryRead) {
-    // Before each read, the value becomes one byte longer than the buffer that the read
-    // gets, for the first `growths` reads.
-    struct Grower : vcl::RegistryTestHooks {
-        KeyTree& tree;
-        std::string key;
-        int readsToSkip;
-        int growths = 24;  // more than the read's bound, few enough to stay small
-        int reads = 0;
-        Grower(KeyTree& t, std::string k, int skip)
-            : tree(t), key(std::move(k)), readsToSkip(skip) {}
-        void BeforeDataRead(const vcl::AnsiString&, DWORD, DWORD size) override {
-            if (readsToSkip-- > 0) return;
-            ++reads;
-            if (growths-- > 0) tree.SetString(key, "", Letters(size));
-        }
-    };
-
-    {
-        KeyTree tree;
-        tree.SetString("Growing", "", "x");
-        Grower grower(tree, "Growing", 0);
-        vcl::TRegistry registry;
-        registry.SetRootKey(HKEY_CLASSES_ROOT);
-        registry.SetTestHooks(&grower);
-        ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Growing")));
-        try {
-            const std::string text = registry.ReadString("");
-            ADD_FAILURE() << "read " << text.size() << " bytes";
-        } catch (const vcl::ERegistryException& error) {
-            EXPECT_EQ(error.Message(), u"Cannot read the data of the default value (error 234)");
-        }
-        EXPECT_EQ(grower.reads, 16);
-    }
-
     KeyTree tree;
     MakeThreeKeys(tree);
-    Grower grower(tree, kFaulty, 1);
+    regtest::GrowingValue grower(tree, kFaulty, 1);
     const ScanResult result = Scan(tree.Root(), &grower);
     EXPECT_EQ(result.lines,
               (std::vector<std::string>{Line(kBefore, "before"), Line(kFaulty, kNotAString),

@@ -9,7 +9,11 @@ ErrorSink errorSink = nullptr;
 
 }  // namespace
 
-void SetErrorSink(ErrorSink sink) noexcept { errorSink = sink; }
+ErrorSink SetErrorSink(ErrorSink sink) noexcept {
+    const ErrorSink before = errorSink;
+    errorSink = sink;
+    return before;
+}
 
 void ReportError() noexcept {
     if (errorSink) errorSink();

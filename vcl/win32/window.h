@@ -11,7 +11,8 @@ namespace vcl {
 // Takes the error of the current catch block; called only from inside one.
 using ErrorSink = void (*)() noexcept;
 // Where errors that escape a handler go from now on. Until a sink is set they are dropped.
-void SetErrorSink(ErrorSink sink) noexcept;
+// Gives the sink before, so that a caller can put it back.
+ErrorSink SetErrorSink(ErrorSink sink) noexcept;
 // Hands the error of the current catch block to the sink.
 void ReportError() noexcept;
 
