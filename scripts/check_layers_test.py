@@ -77,7 +77,7 @@ PLANTED = [
         "tests/windows/include-rules:N (- lister/app/)",
     ),
     (
-        "tests/windows/layer_test.cpp",
+        "tests/windows/forms_test.cpp",
         '#include "annotator/app/Unit2.h"',
         "which no rule of tests/windows/include-rules allows",
     ),
