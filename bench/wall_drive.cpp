@@ -137,10 +137,10 @@ void EmptyTheClipboard() {
 // Hands the result to the floor in a named shared memory block; the handle keeps it alive.
 HANDLE ShareResult(const std::u16string& result) {
     const size_t bytes = (result.size() + 1) * sizeof(char16_t);
-    HANDLE mapping = CreateFileMappingW(
-        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-        static_cast<DWORD>(static_cast<unsigned long long>(bytes) >> 32),
-        static_cast<DWORD>(bytes), L"Local\\AnnotatorFloorResult");
+    HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                           static_cast<DWORD>(static_cast<unsigned long long>(bytes) >> 32),
+                           static_cast<DWORD>(bytes), L"Local\\AnnotatorFloorResult");
     if (!mapping) Fail("cannot share the result");
     void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
     if (!view) Fail("cannot share the result");
@@ -238,8 +238,7 @@ int wmain(int argc, wchar_t** argv) {
 
     e2e::Process program = e2e::Process::Start(exe);
     const HWND form = program.WaitForWindow(
-        [](HWND w) { return IsWindowVisible(w) && e2e::Caption(w) == L"Pomenar"; },
-        Millis{120000});
+        [](HWND w) { return IsWindowVisible(w) && e2e::Caption(w) == L"Pomenar"; }, Millis{120000});
     if (!form) Fail("the program's window did not appear");
     // The floor has copied the result before it made its window.
     if (shared) CloseHandle(shared);
@@ -263,9 +262,10 @@ int wmain(int argc, wchar_t** argv) {
     const auto held = static_cast<size_t>(static_cast<DWORD>(e2e::Send(memo, WM_GETTEXTLENGTH)));
     std::printf("lines %zu chars %zu paste_s %.2f ", lineCount, pasted.length, paste);
     if (held != pasted.length) {
-        std::printf("press_s 0 peak_mib 0 start_mib %.1f outcome not_pasted message \"the box "
-                    "took %zu characters of the paste\"\n",
-                    startMiB, held);
+        std::printf(
+            "press_s 0 peak_mib 0 start_mib %.1f outcome not_pasted message \"the box "
+            "took %zu characters of the paste\"\n",
+            startMiB, held);
         return 0;
     }
 
@@ -301,8 +301,8 @@ int wmain(int argc, wchar_t** argv) {
     } else {
         outcome = box ? "WRONG_changed" : "WRONG_silent";
     }
-    std::printf("press_s %.2f peak_mib %.1f start_mib %.1f outcome %s message %s\n", press,
-                peakMiB, startMiB, outcome, Quoted(message).c_str());
+    std::printf("press_s %.2f peak_mib %.1f start_mib %.1f outcome %s message %s\n", press, peakMiB,
+                startMiB, outcome, Quoted(message).c_str());
     e2e::CloseAndWait(program, form, kLong);
     return outcome[0] == 'W' ? 1 : 0;
 }

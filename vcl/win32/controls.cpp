@@ -1,6 +1,7 @@
 #include "vcl/win32/controls.h"
 
 #include "vcl/unicode.h"
+#include "vcl/win32/wait_cursor.h"
 
 namespace vcl {
 namespace {
@@ -42,7 +43,9 @@ void TControl::CreateControlWindow(const Creation& creation, const wchar_t* syst
 }
 
 void TButton::Click() {
-    if (OnClick) OnClick(this);
+    if (!OnClick) return;
+    const win32::WaitCursor busy;
+    OnClick(this);
 }
 
 void TButton::Create(const Creation& creation) {
