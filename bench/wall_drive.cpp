@@ -21,8 +21,8 @@
 //   not_pasted     the box did not take the pasted text (nothing is pressed)
 //   kept_silently  no message, and the box holds exactly its text as before (the floor
 //                  does not look whether the box took its write)
-//   WRONG_...      anything else, the box changed but not to the result; the exit code
-//                  is then 1
+//   WRONG_...      anything else: the box changed but not to the result, or the program
+//                  ended; the exit code is then 1
 // and last the message, quoted. To spare the driver's memory at the largest sizes, it keeps
 // no text but the floor's copy of the result: the texts' lengths and hashes are compared.
 #include <windows.h>
@@ -281,7 +281,13 @@ int wmain(int argc, wchar_t** argv) {
         kLong, Millis{20});
     const double press = Seconds(Clock::now() - start);
     const double peakMiB = unix.StatusMiB("VmHWM");
-    if (!program.Running()) Fail("the program ended during the press");
+    if (!program.Running()) {
+        std::printf(
+            "press_s %.2f peak_mib %.1f start_mib %.1f outcome WRONG_ended message \"the "
+            "program ended during the press\"\n",
+            press, peakMiB, startMiB);
+        return 1;
+    }
     std::wstring message;
     if (box) {
         message = e2e::ReadMessageBox(box).text;
