@@ -17,6 +17,8 @@
 #   WALL_MAX_MIB_64=700            no size above these is run, per bitness: one press of
 #   WALL_MAX_MIB_32=700            700 MiB peaks at 3.5 GiB, 1,500 MiB at 7.5 GiB (64-bit)
 #
+# The figures of each press are also left in build/wall-bench.txt, one line each.
+#
 # A kind stops at the first size where neither the program nor its floor pressed: beyond it
 # both only refuse. One run at a time; the driver itself keeps no more than the floor's copy
 # of the result. The 64-bit driver (built in build/windows) drives both bitnesses.
@@ -51,8 +53,9 @@ bits() {
   case $machine in 8664) echo 64 ;; 014c) echo 32 ;; *) echo "unknown machine $machine" >&2; exit 1 ;; esac
 }
 
-results=$(mktemp)
-trap 'cleanup; rm -f "$results"' EXIT
+# Each press's figures, one line each, kept after the run (and when it is stopped).
+results=$root/build/wall-bench.txt
+: >"$results"
 n=0
 for dir in "$@"; do
   dir=$(realpath -m "$dir")
@@ -84,8 +87,9 @@ for dir in "$@"; do
       pressed=0
       for exe in velmora annotator_floor; do
         start=$(date +%s)
+        # A wrong result is a figure too (the driver names it); anything else ends the bench.
         out=$(nice -n 10 "$runner" --state "$state" "$drive" "$(winpath "$copies/$exe.exe")" "$kind" "$mib") ||
-          { echo "FAILED: $label $exe $kind $mib: $out" >&2; exit 1; }
+          [[ $out == *" outcome WRONG_"* ]] || { echo "FAILED: $label $exe $kind $mib: $out" >&2; exit 1; }
         echo "$label $exe $kind $mib $out" >>"$results"
         echo "$label $exe $kind $mib MiB: $(sed 's/.*outcome \([a-zA-Z_]*\).*/\1/' <<<"$out") ($(($(date +%s) - start)) s)" >&2
         [[ $out == *"outcome pressed"* ]] && pressed=1
