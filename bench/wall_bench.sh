@@ -17,7 +17,8 @@
 #   WALL_MAX_MIB_64=700            no size above these is run, per bitness: one press of
 #   WALL_MAX_MIB_32=700            700 MiB peaks at 3.5 GiB, 1,500 MiB at 7.5 GiB (64-bit)
 #
-# The figures of each press are also left in build/wall-bench.txt, one line each.
+# The figures of each press are also left in build/wall-bench.txt, one line each;
+#   bench/wall_bench.sh --table FILE...   prints the table of such files (several runs).
 #
 # A kind stops at the first size where neither the program nor its floor pressed: beyond it
 # both only refuse. One run at a time; the driver itself keeps no more than the floor's copy
@@ -26,6 +27,30 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 runner=$root/scripts/wine-run.sh
+
+table() {
+  # One row per build, kind and size: the program's and the floor's outcome, press time
+  # and peak resident size, and the ratios; then the messages of the presses that failed.
+  awk '
+    function get(line, key,   n, f, i) { n = split(line, f, " "); for (i = 1; i < n; i++) if (f[i] == key) return f[i + 1]; return "" }
+    { key = $1 SUBSEP $3 SUBSEP $4; side = ($2 == "velmora") ? "p" : "f"; row[key, side] = $0
+      if (!(key in seen)) { seen[key] = 1; order[++count] = key }
+      if ($0 !~ /outcome pressed/) { m = $0; sub(/.*message /, "", m); msg[++msgs] = sprintf("%-26s %-15s %-5s %5s MiB  %-13s %s", $1, $2, $3, $4, get($0, "outcome"), m) } }
+    END {
+      printf "%-26s %-5s %5s %9s %10s   %-13s %8s %8s   %-13s %8s %8s   %5s %5s\n", "build", "kind", "MiB", "lines", "chars", "velmora", "press s", "peak MiB", "floor", "press s", "peak MiB", "p/f s", "peak"
+      for (k = 1; k <= count; k++) {
+        split(order[k], kp, SUBSEP); p = row[order[k], "p"]; f = row[order[k], "f"]
+        tp = get(p, "press_s"); tf = get(f, "press_s"); mp = get(p, "peak_mib"); mf = get(f, "peak_mib")
+        # Ratios of two presses that went through; a refusal takes no time worth comparing.
+        both = (p ~ /outcome pressed/ && f ~ /outcome pressed/)
+        rt = both ? sprintf("%.2f", tp / tf) : "-"; rm = both ? sprintf("%.2f", mp / mf) : "-"
+        printf "%-26s %-5s %5s %9s %10s   %-13s %8.2f %8.1f   %-13s %8.2f %8.1f   %5s %5s\n", kp[1], kp[2], kp[3], get(p, "lines"), get(p, "chars"), get(p, "outcome"), tp, mp, (f == "" ? "-" : get(f, "outcome")), tf, mf, rt, rm
+      }
+      if (msgs > 0) { printf "\nwhere a press did not go through: the outcome and the message\n"; for (k = 1; k <= msgs; k++) print msg[k] }
+    }' "$@"
+}
+if [ "${1:-}" = --table ]; then shift; table "$@"; exit; fi
+
 kinds=${WALL_KINDS:-long short}
 long_sizes=${WALL_LONG_MIB:-100 200 250 300 400 500 600 700}
 short_sizes=${WALL_SHORT_MIB:-50 100 150 200 250 300 400}
@@ -99,20 +124,4 @@ for dir in "$@"; do
   done
 done
 
-# One row per build, kind and size: the program's and the floor's outcome, press time
-# and peak resident size, and the ratios; then the messages of the presses that failed.
-awk '
-  function get(line, key,   n, f, i) { n = split(line, f, " "); for (i = 1; i < n; i++) if (f[i] == key) return f[i + 1]; return "" }
-  { key = $1 SUBSEP $3 SUBSEP $4; side = ($2 == "velmora") ? "p" : "f"; row[key, side] = $0
-    if (!(key in seen)) { seen[key] = 1; order[++count] = key }
-    if ($0 !~ /outcome pressed/) { m = $0; sub(/.*message /, "", m); msg[++msgs] = sprintf("%-22s %-15s %-5s %5s MiB  %-13s %s", $1, $2, $3, $4, get($0, "outcome"), m) } }
-  END {
-    printf "%-22s %-5s %5s %9s %10s   %-13s %8s %8s   %-13s %8s %8s   %5s %5s\n", "build", "kind", "MiB", "lines", "chars", "velmora", "press s", "peak MiB", "floor", "press s", "peak MiB", "p/f s", "peak"
-    for (k = 1; k <= count; k++) {
-      split(order[k], kp, SUBSEP); p = row[order[k], "p"]; f = row[order[k], "f"]
-      tp = get(p, "press_s"); tf = get(f, "press_s"); mp = get(p, "peak_mib"); mf = get(f, "peak_mib")
-      rt = (tf > 0 && tp > 0) ? sprintf("%.2f", tp / tf) : "-"; rm = (mf > 0 && mp > 0) ? sprintf("%.2f", mp / mf) : "-"
-      printf "%-22s %-5s %5s %9s %10s   %-13s %8.2f %8.1f   %-13s %8.2f %8.1f   %5s %5s\n", kp[1], kp[2], kp[3], get(p, "lines"), get(p, "chars"), get(p, "outcome"), tp, mp, (f == "" ? "-" : get(f, "outcome")), tf, mf, rt, rm
-    }
-    if (msgs > 0) { printf "\nwhere a press did not go through: the outcome and the message\n"; for (k = 1; k <= msgs; k++) print msg[k] }
-  }' "$results"
+table "$results"
