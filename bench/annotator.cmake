@@ -2,6 +2,7 @@
 # of ctest.
 #   annotator_bench   the annotation pass on an in-memory line list (both trees)
 #   press_drive       a press of the real velmora.exe on a huge text, driven from outside
+#   wall_drive        the same on texts of growing size, to find where a press fails
 #   annotator_floor   velmora's window whose press only reads and rewrites the box: the floor
 add_benchmark(annotator_bench ${CMAKE_CURRENT_LIST_DIR}/annotator_bench.cpp)
 target_link_libraries(annotator_bench PRIVATE annotator_pass)
@@ -12,6 +13,14 @@ if(WIN32)
   target_compile_definitions(press_drive PRIVATE UNICODE _UNICODE NOMINMAX)
   if(MINGW)
     target_link_options(press_drive PRIVATE -municode)
+  endif()
+
+  # One press of velmora or its floor on a text of a given size, for bench/wall_bench.sh.
+  add_benchmark(wall_drive ${CMAKE_CURRENT_LIST_DIR}/wall_drive.cpp)
+  target_link_libraries(wall_drive PRIVATE annotator_pass e2e_driver)
+  target_compile_definitions(wall_drive PRIVATE UNICODE _UNICODE NOMINMAX)
+  if(MINGW)
+    target_link_options(wall_drive PRIVATE -municode)
   endif()
 
   # velmora's own form class, from its library; the resources are the floor's own script,

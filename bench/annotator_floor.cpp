@@ -40,15 +40,25 @@ public:
           results_{LoadResult(L"Local\\AnnotatorFloorResult"),
                    LoadResult(L"Local\\AnnotatorFloorResult2")} {}
 
+    // The least a press holds: the text it read only until it has its result (here handed
+    // over beforehand), then the result while the box takes it, and neither once the box
+    // holds it. Each is this call's own and goes with its scope: a string moved to hands
+    // its old buffer to the one it came from, and one assigned an empty string keeps its
+    // buffer, so neither would free it.
     void operator()() {
-        const auto length = static_cast<size_t>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0));
-        std::wstring text(length + 1, L'\0');
-        const auto got = static_cast<size_t>(
-            SendMessageW(box_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
-        text.resize(got);
-        if (presses_ < 2 && !results_[presses_].empty()) text = std::move(results_[presses_]);
+        std::wstring result;
+        if (presses_ < 2) result.swap(results_[presses_]);
         ++presses_;
-        SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        {
+            const auto length = static_cast<size_t>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0));
+            std::wstring text(length + 1, L'\0');
+            const auto got = static_cast<size_t>(
+                SendMessageW(box_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+            text.resize(got);
+            // Without a result the press writes back what it read.
+            if (result.empty()) result.swap(text);
+        }
+        SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(result.c_str()));
     }
 
 private:

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/unix_process.h"
 #include "tests/e2e/driver.h"
 #include "tests/texts/annotated.h"
 #include "tests/texts/annotator_lines.h"
@@ -176,69 +177,6 @@ std::u16string Join(const std::vector<std::u16string>& lines) {
     return text;
 }
 
-// The program's process as Linux sees it: Wine runs each Windows process as one Unix
-// process, whose command line holds the program's path as it was started. The whole path
-// is matched: the same program may run elsewhere on the machine at the same time.
-class UnixProcess {
-public:
-    explicit UnixProcess(const std::wstring& exe) {
-        std::wstring name = exe;
-        CharLowerW(name.data());
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
-        if (search == INVALID_HANDLE_VALUE) return;
-        do {
-            if (found.cFileName[0] < L'0' || found.cFileName[0] > L'9') continue;
-            std::wstring dir = std::wstring(L"Z:\\proc\\") + found.cFileName;
-            std::string line = ReadFile(dir + L"\\cmdline");
-            for (char& c : line)
-                c = static_cast<char>(c ? std::tolower(static_cast<unsigned char>(c)) : ' ');
-            const std::string narrow(name.begin(), name.end());
-            if (line.find(narrow) != std::string::npos &&
-                line.find("press_drive") == std::string::npos) {
-                dir_ = dir;
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-
-    bool Found() const { return !dir_.empty(); }
-
-    // Linux starts the peak resident size afresh from the current one.
-    void ResetPeak() const {
-        HANDLE file = CreateFileW((dir_ + L"\\clear_refs").c_str(), GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) Fail("cannot reset the peak resident size");
-        DWORD written = 0;
-        WriteFile(file, "5", 1, &written, nullptr);
-        CloseHandle(file);
-    }
-
-    // A field of /proc/PID/status in MiB (VmHWM, VmRSS).
-    double StatusMiB(const char* field) const {
-        const std::string status = ReadFile(dir_ + L"\\status");
-        const size_t at = status.find(std::string(field) + ":");
-        if (at == std::string::npos) return -1;
-        return std::atof(status.c_str() + at + std::strlen(field) + 1) / 1024.0;
-    }
-
-private:
-    static std::string ReadFile(const std::wstring& path) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return {};
-        std::string data;
-        char buffer[4096];
-        DWORD got = 0;
-        while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            data.append(buffer, got);
-        CloseHandle(file);
-        return data;
-    }
-
-    std::wstring dir_;
-};
-
 // The annotation pass's result on lines, joined as the box holds them.
 std::u16string Annotated(const std::vector<std::u16string>& lines) {
     return Join(texts::Annotated(lines));
@@ -322,7 +260,7 @@ int wmain(int argc, wchar_t** argv) {
         c.form = find.found;
         EnumChildWindows(find.found, MatchControl, reinterpret_cast<LPARAM>(&c));
         if (!c.memo || !c.button) Fail("controls not found");
-        const UnixProcess unix(exe);
+        const UnixProcess unix(exe, "press_drive");
 
         const double startMiB = unix.Found() ? unix.StatusMiB("VmRSS") : -1;
         auto start = Clock::now();
@@ -330,7 +268,7 @@ int wmain(int argc, wchar_t** argv) {
         const double paste = Seconds(Clock::now() - start);
         const size_t chars = input.size();
 
-        if (unix.Found()) unix.ResetPeak();
+        if (unix.Found() && !unix.ResetPeak()) Fail("cannot reset the peak resident size");
         start = Clock::now();
         Send(c.button, BM_CLICK);
         const double press = Seconds(Clock::now() - start);
@@ -349,7 +287,7 @@ int wmain(int argc, wchar_t** argv) {
         double peakAgainMiB = -1;
         if (again) {
             PasteAtEnd(c.memo, Join(more));
-            if (unix.Found()) unix.ResetPeak();
+            if (unix.Found() && !unix.ResetPeak()) Fail("cannot reset the peak resident size");
             start = Clock::now();
             Send(c.button, BM_CLICK);
             pressAgain = Seconds(Clock::now() - start);

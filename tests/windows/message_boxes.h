@@ -16,6 +16,7 @@ struct Box {
     int buttons = 0;
     HWND owner = nullptr;
     HWND window = nullptr;
+    HCURSOR cursor = nullptr;  // the thread's cursor as the box came up
 };
 inline std::vector<Box> shownBoxes;
 
@@ -48,6 +49,7 @@ inline LRESULT CALLBACK ReadAndCloseBoxes(int code, WPARAM wParam, LPARAM lParam
             }
         }
         box.owner = GetWindow(window, GW_OWNER);
+        box.cursor = GetCursor();
         shownBoxes.push_back(box);
         PostMessageW(window, WM_COMMAND, IDOK, 0);
     }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "vcl/unicode.h"
+#include "vcl/win32/wait_cursor.h"
 
 namespace vcl {
 namespace {
@@ -75,7 +76,9 @@ void TControl::CreateControlWindow(const Creation& creation, const wchar_t* syst
 }
 
 void TButton::Click() {
-    if (OnClick) OnClick(this);
+    if (!OnClick) return;
+    const win32::WaitCursor busy;
+    OnClick(this);
 }
 
 void TButton::Create(const Creation& creation) {

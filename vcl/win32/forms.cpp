@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "vcl/win32/wait_cursor.h"
+
 namespace vcl {
 namespace {
 
@@ -270,8 +272,11 @@ void TForm::RaiseShow() {
     shown_ = true;
     // The show event's own error handling: the error goes to the error sink (the
     // application shows it), and the window then shows as usual.
+    if (!OnShow) return;
     try {
-        if (OnShow) OnShow(this);
+        // Inside the try: the cursor is back before the error box shows.
+        const win32::WaitCursor busy;
+        OnShow(this);
     } catch (...) {
         ReportError();
     }
