@@ -40,15 +40,20 @@ public:
           results_{LoadResult(L"Local\\AnnotatorFloorResult"),
                    LoadResult(L"Local\\AnnotatorFloorResult2")} {}
 
+    // The text read and the result are locals, freed when the press ends. The result is
+    // swapped out of its block's copy, which is left without a buffer: a move assignment
+    // would hand the text read to that copy and keep it alive past the press.
     void operator()() {
         const auto length = static_cast<size_t>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0));
         std::wstring text(length + 1, L'\0');
         const auto got = static_cast<size_t>(
             SendMessageW(box_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
         text.resize(got);
-        if (presses_ < 2 && !results_[presses_].empty()) text = std::move(results_[presses_]);
+        std::wstring result;
+        if (presses_ < 2) result.swap(results_[presses_]);
         ++presses_;
-        SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        const std::wstring& written = result.empty() ? text : result;
+        SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(written.c_str()));
     }
 
 private:

@@ -4,11 +4,12 @@
 // returned, then read the box back (copied out in pieces) and check it. The program is velmora.exe or its floor,
 // annotator_floor.exe; both keep velmora's window, so one driver serves both.
 //
-//   press_drive.exe PROGRAM.exe lines|mixed|longline|sparse SIZE [again]
+//   press_drive.exe PROGRAM.exe lines|mixed|longline|longlines|sparse SIZE [again]
 //
 // lines: SIZE lines of the usual kind; mixed: about SIZE characters of lines of mixed
-// length with surrogate pairs; longline: one line of SIZE characters; sparse: SIZE lines,
-// one in a thousand with a GUID. Afterwards the box must hold the annotation pass's result
+// length with surrogate pairs; longline: one line of SIZE characters; longlines: about SIZE
+// characters of GUID lines of 3,000 characters each; sparse: SIZE lines, one in a thousand
+// with a GUID. Afterwards the box must hold the annotation pass's result
 // on the same lines, computed here. The floor is handed that result before it starts, in
 // a named shared memory block, and writes it. With "again", 10 more lines are then pasted
 // at the end and the button pressed a second time, as a user works in steps; the floor
@@ -262,7 +263,8 @@ int wmain(int argc, wchar_t** argv) {
     const bool again = argc == 5 && std::wstring(argv[4]) == L"again";
     if (argc != 4 && !again) {
         std::fprintf(stderr,
-                     "usage: press_drive PROGRAM.exe lines|mixed|longline|sparse SIZE [again]\n");
+                     "usage: press_drive PROGRAM.exe lines|mixed|longline|longlines|sparse SIZE "
+                     "[again]\n");
         return 2;
     }
     const std::wstring exe = argv[1];
@@ -276,6 +278,9 @@ int wmain(int argc, wchar_t** argv) {
         lines = texts::MakeMixedLines(size);
     } else if (kind == L"longline") {
         lines.push_back(texts::MakeLongLine(size));
+    } else if (kind == L"longlines") {
+        const std::u16string line = texts::MakeLongLine(3000);
+        lines.assign(size / (line.size() + 2) + 1, line);
     } else if (kind == L"sparse") {
         lines = texts::MakeSparseLines(static_cast<int>(size));
     } else {
