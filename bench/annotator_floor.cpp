@@ -10,7 +10,8 @@
 // copies at start-up, so that the press itself only reads and writes the box. The text
 // written matters: the control's cost per line depends on what the line holds (tabs, for
 // one). A second block holds the result of a second press, for a driver that presses
-// twice. Without a block for a press the floor writes back what it read.
+// twice; it is copied at that press, so that the first does not hold it too. Without a
+// block for a press the floor writes back what it read.
 #include <windows.h>
 
 #include <cwchar>
@@ -35,14 +36,11 @@ std::wstring LoadResult(const wchar_t* name) {
 
 class FloorPress {
 public:
-    explicit FloorPress(HWND box)
-        : box_(box),
-          results_{LoadResult(L"Local\\AnnotatorFloorResult"),
-                   LoadResult(L"Local\\AnnotatorFloorResult2")} {}
+    explicit FloorPress(HWND box) : box_(box), first_(LoadResult(L"Local\\AnnotatorFloorResult")) {}
 
-    // The text read and the result are locals, freed when the press ends. The result is
-    // swapped out of its block's copy, which is left without a buffer: a move assignment
-    // would hand the text read to that copy and keep it alive past the press.
+    // The text read and the result are locals, freed when the press ends. The first result
+    // is swapped out of its copy, which is left without a buffer: a move assignment would
+    // hand the text read to that copy and keep it alive past the press.
     void operator()() {
         const auto length = static_cast<size_t>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0));
         std::wstring text(length + 1, L'\0');
@@ -50,7 +48,8 @@ public:
             SendMessageW(box_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
         text.resize(got);
         std::wstring result;
-        if (presses_ < 2) result.swap(results_[presses_]);
+        if (presses_ == 0) result.swap(first_);
+        if (presses_ == 1) result = LoadResult(L"Local\\AnnotatorFloorResult2");
         ++presses_;
         const std::wstring& written = result.empty() ? text : result;
         SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(written.c_str()));
@@ -58,7 +57,7 @@ public:
 
 private:
     HWND box_;
-    std::wstring results_[2];
+    std::wstring first_;
     int presses_ = 0;
 };
 

@@ -13,7 +13,7 @@
 // on the same lines, computed here. The floor is handed that result before it starts, in
 // a named shared memory block, and writes it. With "again", 10 more lines are then pasted
 // at the end and the button pressed a second time, as a user works in steps; the floor
-// gets that press's result in a second block.
+// gets that press's result in a second block, kept until that press has ended.
 //
 // Prints one line of figures: lines, characters, seconds of the paste and of the press,
 // and the program's peak resident size during the press (its peak is reset after the
@@ -320,9 +320,9 @@ int wmain(int argc, wchar_t** argv) {
             if (!find.found) Sleep(50);
         }
         if (!find.found) Fail("the program's window did not appear");
-        // The floor has copied the results before it made its window.
+        // The floor has copied the first result before it made its window; it copies the
+        // second at its second press, so that it does not hold it through the first.
         CloseHandle(result);
-        if (resultAgain) CloseHandle(resultAgain);
         Controls c;
         c.form = find.found;
         EnumChildWindows(find.found, MatchControl, reinterpret_cast<LPARAM>(&c));
@@ -358,6 +358,7 @@ int wmain(int argc, wchar_t** argv) {
             start = Clock::now();
             Send(c.button, BM_CLICK);
             pressAgain = Seconds(Clock::now() - start);
+            CloseHandle(resultAgain);
             peakAgainMiB = unix.Found() ? unix.StatusMiB("VmHWM") : -1;
             const std::u16string shownAgain = ReadBox(c.memo);
             if (shownAgain != expectedAgain) return Wrong(shownAgain, expectedAgain, "second");
