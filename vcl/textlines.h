@@ -72,7 +72,16 @@ public:
         }
         lastHasBreak_ = true;
     }
-    void Clear() { *this = TextLines(); }
+    // The text as read stays, for a write that has to put it back; the lines' memory is
+    // given back (a string or vector assigned an empty one keeps its buffer).
+    void Clear() {
+        std::vector<Span>().swap(lines_);
+        std::vector<StringType>().swap(owned_);
+        lastHasBreak_ = true;
+        cleared_ = true;
+    }
+    // Whether Clear has run since the text was read.
+    bool Cleared() const { return cleared_; }
 
     // Whether line index was replaced or added since the text was read.
     bool Changed(int index) const { return lines_[static_cast<size_t>(index)].owned != kRead; }
@@ -103,8 +112,23 @@ public:
         return offset - 2;
     }
 
-    // The text as it was read (empty after Clear).
-    View TextAsRead() const { return text_; }
+    // The text as it was read, also after Clear.
+    const StringType& TextAsRead() const { return text_; }
+
+    // Hands every line to each(line, changed, breakAfter), first to last, and frees each
+    // replaced or added line once it has been handed over, so that a text joined from the
+    // lines grows as they shrink. Afterwards the lines are cleared; the text as read stays.
+    // When each throws, the lines are only good for the bin (some may be empty already);
+    // the text as read stays.
+    template <class Each>
+    void HandOver(Each&& each) {
+        for (int i = 0; i < Count(); ++i) {
+            const Span& span = lines_[static_cast<size_t>(i)];
+            each(Line(i), span.owned != kRead, BreakAfter(i));
+            if (span.owned != kRead) StringType().swap(owned_[span.owned]);
+        }
+        Clear();
+    }
 
     // A run of consecutive changed lines, first to last, and the characters [begin, end) of
     // the text as read that they take the place of. Writing breakBefore ? CR LF : "", the
@@ -120,7 +144,8 @@ public:
         bool breakBefore;
         bool breakAfter;
     };
-    // In the order of the lines. Only meaningful while Clear has not run since the read.
+    // In the order of the lines. Only meaningful while Clear has not run since the read: a
+    // cleared text is written whole.
     std::vector<Run> ChangedRuns() const {
         std::vector<Run> runs;
         for (int i = 0; i < Count(); ++i) {
@@ -163,6 +188,7 @@ private:
     std::vector<Span> lines_;
     std::vector<StringType> owned_;
     bool lastHasBreak_ = true;
+    bool cleared_ = false;
     // How the text as read ended: its number of lines, and whether the last had a break.
     int readCount_ = 0;
     bool readLastHasBreak_ = true;

@@ -479,20 +479,16 @@ TEST_F(MemoLines, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
     }
 }
 
-// A whole write that the control cuts or refuses raises an error instead of going on as if
-// all was written; a refused one leaves the box as it was.
-TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
+// brakkon's list after Clear is one whole write; one that the control cuts or refuses
+// raises an error instead of going on as if all was written, and the text read is put back.
+TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesPutsTheTextBack) {
     const HWND box = form_->Ansi->Handle();
     auto& lines = form_->Ansi->Lines();
     using F = WriteSpy::Fault;
-    const struct {
-        F fault;
-        const char16_t* message;
-    } cases[] = {{F::kCut, u"The text box took 5 of the 10 characters written to it"},
-                 {F::kRefuse, u"The text of a window could not be set"}};
-    for (const auto& c : cases) {
+    for (const F fault : {F::kCut, F::kRefuse}) {
+        SCOPED_TRACE(fault == F::kCut ? "cut" : "refused");
         SetTextOf(box, u"before\r\n");
-        WriteSpy watch{0, 0, {}, {c.fault}, nullptr};
+        WriteSpy watch{0, 0, {}, {fault}, nullptr};
         spy = &watch;
         watch.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyProc)));
@@ -500,18 +496,20 @@ TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
         lines.Clear();
         lines.Add("one");
         lines.Add("two");
+        std::u16string error;
         try {
             lines.EndUpdate();
-            ADD_FAILURE() << "no error";
         } catch (const vcl::Exception& e) {
-            EXPECT_EQ(std::u16string(e.Message()).rfind(c.message, 0), 0u)
-                << vcl::Utf16ToUtf8(e.Message());
+            error = e.Message();
         }
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
         spy = nullptr;
-        if (c.fault == F::kRefuse) {
-            EXPECT_EQ(TextOf(box), u"before\r\n");
-        }
+        EXPECT_EQ(error,
+                  u"The changed lines could not be written into the text box; it holds its text "
+                  u"as before")
+            << vcl::Utf16ToUtf8(error);
+        EXPECT_EQ(watch.setTexts, 2);
+        EXPECT_EQ(TextOf(box), u"before\r\n");
     }
 }
 

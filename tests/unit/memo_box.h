@@ -1,0 +1,57 @@
+// A box for the memo's write-back (vcl/memo_write.h) that holds its text in a string and
+// fails the calls it is told to, as an edit box short of memory would: it refuses one
+// (keeps its text), cuts it (takes the first half of what it was given), or throws
+// std::bad_alloc before touching its text.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/memo_write.h"
+
+namespace unittest {
+
+class MemoBox final : public vcl::MemoBox {
+public:
+    enum Fault { kNone, kRefuse, kCut, kThrow };
+    static constexpr size_t kNoCaret = static_cast<size_t>(-1);
+
+    explicit MemoBox(std::u16string held, std::vector<Fault> faults = {})
+        : text(std::move(held)), faults_(std::move(faults)) {}
+
+    std::u16string text;
+    std::string calls;  // "R" for each Replace, "S" for each SetText, in order
+    size_t caret = kNoCaret;
+
+    bool Replace(size_t begin, size_t end, const std::u16string& with,
+                 size_t lengthAfter) override {
+        const Fault fault = Next('R');
+        if (fault == kRefuse) return false;
+        text.replace(begin, end - begin, fault == kCut ? with.substr(0, with.size() / 2) : with);
+        return text.size() == lengthAfter;
+    }
+    bool SetText(const std::u16string& with) override {
+        const Fault fault = Next('S');
+        if (fault == kRefuse) return false;
+        text = fault == kCut ? with.substr(0, with.size() / 2) : with;
+        return text.size() == with.size();
+    }
+    void PlaceCaret(size_t offset) override { caret = offset; }
+
+private:
+    // The fault of this call, counting Replace and SetText together from the first.
+    Fault Next(char call) {
+        const size_t at = calls.size();
+        calls += call;
+        const Fault fault = at < faults_.size() ? faults_[at] : kNone;
+        if (fault == kThrow) throw std::bad_alloc();
+        return fault;
+    }
+
+    std::vector<Fault> faults_;
+};
+
+}  // namespace unittest
