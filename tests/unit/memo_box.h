@@ -26,29 +26,39 @@ public:
     std::string calls;  // "R" for each Replace, "S" for each SetText, in order
     size_t caret = kNoCaret;
 
+    bool threw = false;  // whether a call ran out of memory, told to or not
+
     bool Replace(size_t begin, size_t end, const std::u16string& with,
                  size_t lengthAfter) override {
-        const Fault fault = Next('R');
-        if (fault == kRefuse) return false;
-        text.replace(begin, end - begin, fault == kCut ? with.substr(0, with.size() / 2) : with);
-        return text.size() == lengthAfter;
+        return Call('R', [&](Fault fault) {
+            text.replace(begin, end - begin,
+                         fault == kCut ? with.substr(0, with.size() / 2) : with);
+            return text.size() == lengthAfter;
+        });
     }
     bool SetText(const std::u16string& with) override {
-        const Fault fault = Next('S');
-        if (fault == kRefuse) return false;
-        text = fault == kCut ? with.substr(0, with.size() / 2) : with;
-        return text.size() == with.size();
+        return Call('S', [&](Fault fault) {
+            text = fault == kCut ? with.substr(0, with.size() / 2) : with;
+            return text.size() == with.size();
+        });
     }
     void PlaceCaret(size_t offset) override { caret = offset; }
 
 private:
-    // The fault of this call, counting Replace and SetText together from the first.
-    Fault Next(char call) {
+    // The call with its fault, counting Replace and SetText together from the first. The
+    // string operations keep the text as it was when they run out of memory.
+    template <class Write>
+    bool Call(char call, Write&& write) {
         const size_t at = calls.size();
         calls += call;
         const Fault fault = at < faults_.size() ? faults_[at] : kNone;
-        if (fault == kThrow) throw std::bad_alloc();
-        return fault;
+        try {
+            if (fault == kThrow) throw std::bad_alloc();
+            return fault != kRefuse && write(fault);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+            throw;
+        }
     }
 
     std::vector<Fault> faults_;

@@ -106,9 +106,14 @@ TEST(WriteBackMemoOutOfMemory, TheBoxHoldsTheNewTextOrItsOwnAndTheMessageSaysWhi
                 ++kept;
                 ASSERT_TRUE(failed);
                 ASSERT_TRUE(box.text == before);
-                ASSERT_TRUE(error == vcl::kNoMemoryHeldAsBefore ||
-                            error == vcl::kNotWrittenHeldAsBefore)
-                    << vcl::Utf16ToUtf8(error);
+                // No memory to make the text: the box was never touched. Else the box ran
+                // out of memory in a write, and the text read was put back.
+                if (box.calls.empty()) {
+                    ASSERT_TRUE(error == vcl::kNoMemoryHeldAsBefore) << vcl::Utf16ToUtf8(error);
+                } else {
+                    ASSERT_TRUE(box.threw);
+                    ASSERT_TRUE(error == vcl::kNotWrittenHeldAsBefore) << vcl::Utf16ToUtf8(error);
+                }
             }
         }
         EXPECT_GT(kept, 0);
