@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shared/line_splits.h"
 #include "tests/windows/edit_probe.h"
 #include "vcl/form_reader.h"
 #include "vcl/unicode.h"
@@ -76,23 +77,9 @@ protected:
 };
 
 TEST_F(MemoLines, MemoLinesFollowTheControlText) {
-    const struct {
-        std::u16string text;
-        std::vector<std::u16string> lines;
-    } cases[] = {
-        {u"", {}},
-        {u"a", {u"a"}},
-        {u"a\r\n", {u"a"}},
-        {u"\r\n", {u""}},
-        {u"a\r\n\r\n", {u"a", u""}},
-        {u"a\r\nb", {u"a", u"b"}},
-        // Only CR LF breaks a line; a lone LF or CR stays in it.
-        {u"a\nb\rc\r\n", {u"a\nb\rc"}},
-        // Surrogate pairs come through as they are.
-        {u"\U0001F600:\r\n\U00020BB7", {u"\U0001F600:", u"\U00020BB7"}},
-    };
     auto& lines = form_->Wide->Lines();
-    for (const auto& c : cases) {
+    for (const auto& c : shared::LineSplits()) {
+        SCOPED_TRACE(vcl::Utf16ToUtf8(c.text));
         SetTextOf(memo_, c.text);
         lines.BeginUpdate();
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "vcl/memo_write.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace vcl {
 namespace {

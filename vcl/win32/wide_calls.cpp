@@ -1,4 +1,4 @@
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 #include <cstdint>
 

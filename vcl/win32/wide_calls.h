@@ -1,6 +1,6 @@
-// Helpers at the edge between our strings and the window's side of the wide Win32 API:
-// window text read and written, whole or (in an edit control) in part, resources, and the
-// system's last error as an exception.
+// The calls of the wide Win32 API that the window's wing makes in our strings, named after
+// them rather than after one job: window text read and written, whole or (in an edit
+// control) in part, the program's resources, and the system's last error as an exception.
 #pragma once
 
 #include <windows.h>
