@@ -102,11 +102,15 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
         box.PlaceCaret(caret);
         return;
     }
-    // One whole write; after some of the runs, so as not to leave a box that shows a text no
-    // update gave.
+    const size_t readLength = lines.TextAsRead().size();
     bool written = false;
     try {
         const std::u16string text = TakeBoxText(lines, source);
+        // Into a box untouched, the text as read is no longer needed: it goes before the
+        // write, which is where a press needs the most memory.
+        if (touched == Touched::None) {
+            const Lines freed = std::move(lines);
+        }
         written = Wrote([&] { return box.SetText(text); });
     } catch (const std::bad_alloc&) {
         if (touched == Touched::None) throw Exception(kNoMemoryHeldAsBefore);
@@ -115,9 +119,12 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
         box.PlaceCaret(caret);
         return;
     }
-    // The text written is gone by now, which leaves the box the memory to take back the
-    // text as read. A box that refused the whole text may have kept its own, but one that
-    // cut it holds a part: it is put back either way.
+    if (touched == Touched::None) {
+        throw Exception(box.Length() == readLength ? kNotWrittenHeldAsBefore
+                                                   : kNotWrittenNorPutBack);
+    }
+    // Some of the runs are in, and the text written is gone by now, which leaves the box
+    // the memory to take back the text as read.
     const bool restored = Wrote([&] { return box.SetText(lines.TextAsRead()); });
     throw Exception(restored ? kNotWrittenHeldAsBefore : kNotWrittenNorPutBack);
 }

@@ -137,6 +137,8 @@ public:
                          size_t lengthAfter) = 0;
     // Sets the box's whole text. True when the box holds all of it afterwards.
     virtual bool SetText(const std::u16string& text) = 0;
+    // The length of the box's text.
+    virtual size_t Length() = 0;
     // The caret at offset, scrolled into view; the box's undo history forgotten.
     virtual void PlaceCaret(size_t offset) = 0;
 };
@@ -151,9 +153,12 @@ extern const char16_t* const kNoMemoryHeldAsBefore;
 // Writes lines, read from box and changed since, back into it as PlanMemoWrite plans, and
 // places the caret at the end of caretLine (-1: at the end of the text). The lines are
 // used up; their memory goes as the text written grows. A press costs what it changes,
-// and the box ends holding either the lines' whole text or exactly its text as read: where
-// a replace fails, the whole text is written instead; where that fails, the text as read
-// is put back, and an Exception says what the box holds.
+// and the box ends holding either the lines' whole text or exactly its text as read:
+// where a replace fails, the whole text is written instead, and where that fails too the
+// text as read is put back. A planned whole write goes into a box that still holds its
+// text as read, and the text as read is freed before it (so that a press needs no more
+// memory than one read and one write): a box refuses a text it cannot hold and keeps its
+// own, which its length then shows. An Exception says what the box holds.
 void WriteBackMemo(MemoBox& box, TextLines<char16_t> lines, int caretLine, LineSource source);
 
 }  // namespace vcl

@@ -42,6 +42,7 @@ public:
             return text.size() == with.size();
         });
     }
+    size_t Length() override { return text.size(); }
     void PlaceCaret(size_t offset) override { caret = offset; }
 
 private:

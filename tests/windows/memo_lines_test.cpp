@@ -467,12 +467,27 @@ TEST_F(MemoLines, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
 }
 
 // brakkon's list after Clear is one whole write; one that the control cuts or refuses
-// raises an error instead of going on as if all was written, and the text read is put back.
-TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesPutsTheTextBack) {
+// raises an error instead of going on as if all was written, which says what the box holds:
+// its own text, when it refused the new one, or else a part of the new one.
+TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesSaysWhatTheBoxHolds) {
     const HWND box = form_->Ansi->Handle();
     auto& lines = form_->Ansi->Lines();
     using F = WriteSpy::Fault;
-    for (const F fault : {F::kCut, F::kRefuse}) {
+    const struct {
+        F fault;
+        const char16_t* error;
+        const char16_t* holds;
+    } cases[] = {
+        {F::kRefuse,
+         u"The changed lines could not be written into the text box; it holds its text as "
+         u"before",
+         u"before\r\n"},
+        {F::kCut,
+         u"The changed lines could not be written into the text box, nor its text put back",
+         u"one\r\n"},
+    };
+    for (const auto& c : cases) {
+        const F fault = c.fault;
         SCOPED_TRACE(fault == F::kCut ? "cut" : "refused");
         SetTextOf(box, u"before\r\n");
         WriteSpy watch{0, 0, {}, {fault}, nullptr};
@@ -491,12 +506,9 @@ TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesPutsTheTextBack) {
         }
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
         spy = nullptr;
-        EXPECT_EQ(error,
-                  u"The changed lines could not be written into the text box; it holds its text "
-                  u"as before")
-            << vcl::Utf16ToUtf8(error);
-        EXPECT_EQ(watch.setTexts, 2);
-        EXPECT_EQ(TextOf(box), u"before\r\n");
+        EXPECT_EQ(error, c.error) << vcl::Utf16ToUtf8(error);
+        EXPECT_EQ(watch.setTexts, 1);
+        EXPECT_EQ(TextOf(box), c.holds);
     }
 }
 
