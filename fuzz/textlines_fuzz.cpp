@@ -4,8 +4,8 @@
 // the breaks, the joined text, Size() and the end offset of every line (where the caret goes
 // after a replace) are compared with what the vector gives, counted independently; and the
 // changed runs, spliced into the text as read, must give the vector's joined text, as the
-// memo's write-back of the runs into the control must give the whole text (after a Clear,
-// which the write-back writes whole, the text as read must stay instead). The lines handed
+// memo's write-back of the runs into the control must give the whole text (but not after
+// a Clear, which the write-back writes whole). The lines handed
 // over one by one, as the write-back joins them, must give the joined text too, and leave
 // only the text as read. Not checked here: the write-back's choices, its stand-ins and what
 // a failing box is left holding (tests/unit/memo_write_test.cpp), and running out of memory
@@ -142,6 +142,7 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
     Text read = widen(start);
     vcl::TextLines<CharT> table{std::basic_string_view<CharT>(read)};
     Model<CharT> model = Model<CharT>::Split(read);
+    size_t readLength = read.size();
     Compare(table, model, "as read");
     CheckRuns(table, model, "as read");
     CheckHandOver(table, model, read, "as read");
@@ -170,11 +171,13 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
                 break;
             case 3:
                 table.Clear();
+                read.clear();
                 model = Model<CharT>();
                 what = "Clear";
                 break;
             case 4: {  // read the table's own text again, as the next update of the box does
                 read = table.Text();
+                readLength = read.size();
                 table = vcl::TextLines<CharT>{std::basic_string_view<CharT>(read)};
                 model = Model<CharT>::Split(model.Join());
                 what = "re-read";
@@ -184,6 +187,8 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
         const std::string at = "step " + std::to_string(step) + " " + what;
         Compare(table, model, at);
         FUZZ_CHECK(table.TextAsRead() == read, at + ": the text as read");
+        // What the box held, as a write-back after Clear compares the box with.
+        FUZZ_CHECK(table.LengthAsRead() == readLength, at + ": the length as read");
         if (!table.Cleared()) CheckRuns(table, model, at);
         CheckHandOver(table, model, read, at);
     }

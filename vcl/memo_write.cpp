@@ -102,7 +102,7 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
         box.PlaceCaret(caret);
         return;
     }
-    const size_t readLength = lines.TextAsRead().size();
+    const size_t readLength = lines.LengthAsRead();
     bool written = false;
     try {
         const std::u16string text = TakeBoxText(lines, source);

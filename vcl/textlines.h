@@ -41,6 +41,7 @@ public:
             start = brk + 2;
         }
         readCount_ = Count();
+        readLength_ = text_.size();
         readLastHasBreak_ = lastHasBreak_;
     }
 
@@ -72,12 +73,10 @@ public:
         }
         lastHasBreak_ = true;
     }
-    // The text as read stays, for a write that has to put it back; the lines' memory is
-    // given back (a string or vector assigned an empty one keeps its buffer).
+    // The memory is given back: a string or vector assigned an empty one keeps its buffer.
     void Clear() {
-        std::vector<Span>().swap(lines_);
-        std::vector<StringType>().swap(owned_);
-        lastHasBreak_ = true;
+        StringType().swap(text_);
+        DropLines();
         cleared_ = true;
     }
     // Whether Clear has run since the text was read.
@@ -112,12 +111,14 @@ public:
         return offset - 2;
     }
 
-    // The text as it was read, also after Clear.
+    // The text as it was read (empty after Clear), and its length, also after Clear.
     const StringType& TextAsRead() const { return text_; }
+    size_t LengthAsRead() const { return readLength_; }
 
     // Hands every line to each(line, changed, breakAfter), first to last, and frees each
     // replaced or added line once it has been handed over, so that a text joined from the
-    // lines grows as they shrink. Afterwards the lines are cleared; the text as read stays.
+    // lines grows as they shrink. Afterwards no lines are left; the text as read stays, for
+    // a write that may have to put it back.
     // When each throws, the lines are only good for the bin (some may be empty already);
     // the text as read stays.
     template <class Each>
@@ -127,7 +128,7 @@ public:
             each(Line(i), span.owned != kRead, BreakAfter(i));
             if (span.owned != kRead) StringType().swap(owned_[span.owned]);
         }
-        Clear();
+        DropLines();
     }
 
     // A run of consecutive changed lines, first to last, and the characters [begin, end) of
@@ -176,6 +177,12 @@ private:
         size_t owned;
     };
 
+    void DropLines() {
+        std::vector<Span>().swap(lines_);
+        std::vector<StringType>().swap(owned_);
+        lastHasBreak_ = true;
+    }
+
     static size_t FindBreak(View text, size_t from) {
         for (size_t i = text.find(CharT('\r'), from); i != View::npos && i + 1 < text.size();
              i = text.find(CharT('\r'), i + 1)) {
@@ -189,7 +196,8 @@ private:
     std::vector<StringType> owned_;
     bool lastHasBreak_ = true;
     bool cleared_ = false;
-    // How the text as read ended: its number of lines, and whether the last had a break.
+    // The text as read: its length, its number of lines, and whether the last had a break.
+    size_t readLength_ = 0;
     int readCount_ = 0;
     bool readLastHasBreak_ = true;
 };
