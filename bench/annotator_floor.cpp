@@ -10,7 +10,8 @@
 // copies at start-up, so that the press itself only reads and writes the box. The text
 // written matters: the control's cost per line depends on what the line holds (tabs, for
 // one). A second block holds the result of a second press, for a driver that presses
-// twice. Without a block for a press the floor writes back what it read.
+// twice; it is copied at that press, so that the first does not hold it too. Without a
+// block for a press the floor writes back what it read.
 #include <windows.h>
 
 #include <cwchar>
@@ -35,19 +36,18 @@ std::wstring LoadResult(const wchar_t* name) {
 
 class FloorPress {
 public:
-    explicit FloorPress(HWND box)
-        : box_(box),
-          results_{LoadResult(L"Local\\AnnotatorFloorResult"),
-                   LoadResult(L"Local\\AnnotatorFloorResult2")} {}
+    explicit FloorPress(HWND box) : box_(box), first_(LoadResult(L"Local\\AnnotatorFloorResult")) {}
 
     // The least a press holds: the text it read only until it has its result (here handed
     // over beforehand), then the result while the box takes it, and neither once the box
     // holds it. Each is this call's own and goes with its scope: a string moved to hands
     // its old buffer to the one it came from, and one assigned an empty string keeps its
-    // buffer, so neither would free it.
+    // buffer, so neither would free it. The first result is swapped out of its copy, which
+    // is left without a buffer; the second is loaded at its press.
     void operator()() {
         std::wstring result;
-        if (presses_ < 2) result.swap(results_[presses_]);
+        if (presses_ == 0) result.swap(first_);
+        if (presses_ == 1) result = LoadResult(L"Local\\AnnotatorFloorResult2");
         ++presses_;
         {
             const auto length = static_cast<size_t>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0));
@@ -63,7 +63,7 @@ public:
 
 private:
     HWND box_;
-    std::wstring results_[2];
+    std::wstring first_;
     int presses_ = 0;
 };
 

@@ -20,7 +20,7 @@
 
 #include "bench_memo.h"
 #include "vcl/unicode.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace {
 

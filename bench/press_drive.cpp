@@ -4,15 +4,16 @@
 // returned, then read the box back (copied out in pieces) and check it. The program is velmora.exe or its floor,
 // annotator_floor.exe; both keep velmora's window, so one driver serves both.
 //
-//   press_drive.exe PROGRAM.exe lines|mixed|longline|sparse SIZE [again]
+//   press_drive.exe PROGRAM.exe lines|mixed|longline|longlines|sparse SIZE [again]
 //
 // lines: SIZE lines of the usual kind; mixed: about SIZE characters of lines of mixed
-// length with surrogate pairs; longline: one line of SIZE characters; sparse: SIZE lines,
-// one in a thousand with a GUID. Afterwards the box must hold the annotation pass's result
+// length with surrogate pairs; longline: one line of SIZE characters; longlines: about SIZE
+// characters of GUID lines of 3,000 characters each; sparse: SIZE lines, one in a thousand
+// with a GUID. Afterwards the box must hold the annotation pass's result
 // on the same lines, computed here. The floor is handed that result before it starts, in
 // a named shared memory block, and writes it. With "again", 10 more lines are then pasted
 // at the end and the button pressed a second time, as a user works in steps; the floor
-// gets that press's result in a second block.
+// gets that press's result in a second block, kept until that press has ended.
 //
 // Prints one line of figures: lines, characters, seconds of the paste and of the press,
 // and the program's peak resident size during the press (its peak is reset after the
@@ -200,7 +201,8 @@ int wmain(int argc, wchar_t** argv) {
     const bool again = argc == 5 && std::wstring(argv[4]) == L"again";
     if (argc != 4 && !again) {
         std::fprintf(stderr,
-                     "usage: press_drive PROGRAM.exe lines|mixed|longline|sparse SIZE [again]\n");
+                     "usage: press_drive PROGRAM.exe lines|mixed|longline|longlines|sparse SIZE "
+                     "[again]\n");
         return 2;
     }
     const std::wstring exe = argv[1];
@@ -214,6 +216,9 @@ int wmain(int argc, wchar_t** argv) {
         lines = texts::MakeMixedLines(size);
     } else if (kind == L"longline") {
         lines.push_back(texts::MakeLongLine(size));
+    } else if (kind == L"longlines") {
+        const std::u16string line = texts::MakeLongLine(3000);
+        lines.assign(size / (line.size() + 2) + 1, line);
     } else if (kind == L"sparse") {
         lines = texts::MakeSparseLines(static_cast<int>(size));
     } else {
@@ -253,9 +258,9 @@ int wmain(int argc, wchar_t** argv) {
             if (!find.found) Sleep(50);
         }
         if (!find.found) Fail("the program's window did not appear");
-        // The floor has copied the results before it made its window.
+        // The floor has copied the first result before it made its window; it copies the
+        // second at its second press, so that it does not hold it through the first.
         CloseHandle(result);
-        if (resultAgain) CloseHandle(resultAgain);
         Controls c;
         c.form = find.found;
         EnumChildWindows(find.found, MatchControl, reinterpret_cast<LPARAM>(&c));
@@ -291,6 +296,7 @@ int wmain(int argc, wchar_t** argv) {
             start = Clock::now();
             Send(c.button, BM_CLICK);
             pressAgain = Seconds(Clock::now() - start);
+            CloseHandle(resultAgain);
             peakAgainMiB = unix.Found() ? unix.StatusMiB("VmHWM") : -1;
             const std::u16string shownAgain = ReadBox(c.memo);
             if (shownAgain != expectedAgain) return Wrong(shownAgain, expectedAgain, "second");

@@ -4,9 +4,12 @@
 // the breaks, the joined text, Size() and the end offset of every line (where the caret goes
 // after a replace) are compared with what the vector gives, counted independently; and the
 // changed runs, spliced into the text as read, must give the vector's joined text, as the
-// memo's write-back of the runs into the control must give the whole text.
-// Not checked here: the control's write-back and its stand-ins (end-to-end tests), and
-// running out of memory (unit tests).
+// memo's write-back of the runs into the control must give the whole text (but not after
+// a Clear, which the write-back writes whole). The lines handed
+// over one by one, as the write-back joins them, must give the joined text too, and leave
+// only the text as read. Not checked here: the write-back's choices, its stand-ins and what
+// a failing box is left holding (tests/unit/memo_write_test.cpp), and running out of memory
+// (the unit tests' failing allocators).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -112,17 +115,37 @@ void CheckRuns(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
                at + ": the runs written into the text as read: \"" + fuzz::Show(text) + "\"");
 }
 
+// The lines handed over, from a copy of the table, joined with their breaks.
+template <class CharT>
+void CheckHandOver(vcl::TextLines<CharT> table, const Model<CharT>& model,
+                   const std::basic_string<CharT>& read, const std::string& at) {
+    std::basic_string<CharT> joined;
+    int index = 0;
+    table.HandOver([&](std::basic_string_view<CharT> line, bool /*changed*/, bool breakAfter) {
+        FUZZ_CHECK(
+            breakAfter == (static_cast<size_t>(index) + 1 < model.lines.size() || model.lastBreak),
+            at + ", handed over line " + std::to_string(index));
+        ++index;
+        joined += line;
+        if (breakAfter) joined += vcl::TextLines<CharT>::LineBreak();
+    });
+    FUZZ_CHECK(joined == model.Join(), at + ": the lines handed over");
+    FUZZ_CHECK(table.Count() == 0 && table.TextAsRead() == read, at + ": after the hand-over");
+}
+
 template <class CharT>
 void Run(const std::vector<std::uint8_t>& script, const std::string& start,
          const std::vector<std::string>& texts) {
     using Text = std::basic_string<CharT>;
     const auto widen = [](const std::string& s) { return Text(s.begin(), s.end()); };
 
-    const Text text = widen(start);
-    vcl::TextLines<CharT> table{std::basic_string_view<CharT>(text)};
-    Model<CharT> model = Model<CharT>::Split(text);
+    Text read = widen(start);
+    vcl::TextLines<CharT> table{std::basic_string_view<CharT>(read)};
+    Model<CharT> model = Model<CharT>::Split(read);
+    size_t readLength = read.size();
     Compare(table, model, "as read");
     CheckRuns(table, model, "as read");
+    CheckHandOver(table, model, read, "as read");
 
     size_t next = 0;
     int lastPut = -1;
@@ -148,12 +171,14 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
                 break;
             case 3:
                 table.Clear();
+                read.clear();
                 model = Model<CharT>();
                 what = "Clear";
                 break;
             case 4: {  // read the table's own text again, as the next update of the box does
-                const Text again = table.Text();
-                table = vcl::TextLines<CharT>{std::basic_string_view<CharT>(again)};
+                read = table.Text();
+                readLength = read.size();
+                table = vcl::TextLines<CharT>{std::basic_string_view<CharT>(read)};
                 model = Model<CharT>::Split(model.Join());
                 what = "re-read";
                 break;
@@ -161,7 +186,11 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
         }
         const std::string at = "step " + std::to_string(step) + " " + what;
         Compare(table, model, at);
-        CheckRuns(table, model, at);
+        FUZZ_CHECK(table.TextAsRead() == read, at + ": the text as read");
+        // What the box held, as a write-back after Clear compares the box with.
+        FUZZ_CHECK(table.LengthAsRead() == readLength, at + ": the length as read");
+        if (!table.Cleared()) CheckRuns(table, model, at);
+        CheckHandOver(table, model, read, at);
     }
 }
 

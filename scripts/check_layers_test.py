@@ -93,7 +93,7 @@ PLANTED = [
     ),
     (
         "tests/e2e/driver.cpp",
-        '#include "vcl/win32/wintext.h"',
+        '#include "vcl/win32/wide_calls.h"',
         "tests/e2e/include-rules:N (- vcl/win32/)",
     ),
     (

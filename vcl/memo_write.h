@@ -1,8 +1,9 @@
-// What a memo writes into its edit box at the end of an update: the text of the lines that
-// changed, with stand-ins for the characters a line of the box cannot hold, the size of
-// that text, and the choice between rewriting the whole box and replacing only the changed
-// runs of lines. TextLines (vcl/textlines.h) gives the runs; vcl/win32/memo_lines.cpp only
-// carries the write out.
+// The write-back of a memo: what it writes into its edit box at the end of an update, and
+// how. The text of the lines that changed, with stand-ins for the characters a line of the
+// box cannot hold; the choice between rewriting the whole box and replacing only the changed
+// runs of lines (TextLines in vcl/textlines.h finds the runs); the order of the replaces; the
+// caret; and what a box that refuses or cuts a write is left holding, and the message that
+// says so. It works on any MemoBox: vcl/win32/memo_lines.cpp hands over an EDIT control.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,6 @@
 #include "vcl/textlines.h"
 
 namespace vcl {
-
-using MemoText = TextLines<char16_t>;
 
 // A line the program writes must reach the box whole and stay one line of it. The box
 // ends its text at a NUL (it takes a C string), and a CR or LF inside a line can break it
@@ -56,7 +55,7 @@ inline void AppendShown(std::u16string& out, std::u16string_view line,
 }
 
 // Line index as the box shows it: as read when unchanged, with stand-ins when changed.
-inline void AppendBoxLine(std::u16string& out, const MemoText& lines, int index,
+inline void AppendBoxLine(std::u16string& out, const TextLines<char16_t>& lines, int index,
                           LineSource source) {
     if (lines.Changed(index)) {
         AppendShown(out, lines.Line(index), source);
@@ -65,16 +64,9 @@ inline void AppendBoxLine(std::u16string& out, const MemoText& lines, int index,
     }
 }
 
-// The whole text the box is to hold; as long as lines.Text().
-inline std::u16string BoxText(const MemoText& lines, LineSource source = LineSource::Utf16) {
-    std::u16string text;
-    text.reserve(lines.Size());
-    for (int i = 0; i < lines.Count(); ++i) {
-        AppendBoxLine(text, lines, i, source);
-        if (lines.BreakAfter(i)) text += MemoText::LineBreak();
-    }
-    return text;
-}
+// The whole text the box is to hold, as long as lines.Size(); the lines are used up, each
+// freed once it is in (TextLines::HandOver), and only the text as read is left of them.
+std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source = LineSource::Utf16);
 
 // The length of the text that takes the place of a run's characters in the text as read:
 // breakBefore ? CR LF : "", the run's lines joined by CR LF, breakAfter ? CR LF : "".
@@ -86,16 +78,16 @@ size_t RunSize(const TextLines<CharT>& lines, const typename TextLines<CharT>::R
 }
 
 // That text itself, with the stand-ins.
-inline std::u16string RunText(const MemoText& lines, const MemoText::Run& run,
+inline std::u16string RunText(const TextLines<char16_t>& lines, const TextLines<char16_t>::Run& run,
                               LineSource source = LineSource::Utf16) {
     std::u16string text;
     text.reserve(RunSize(lines, run));
-    if (run.breakBefore) text += MemoText::LineBreak();
+    if (run.breakBefore) text += TextLines<char16_t>::LineBreak();
     for (int i = run.first; i <= run.last; ++i) {
         AppendBoxLine(text, lines, i, source);
-        if (i < run.last) text += MemoText::LineBreak();
+        if (i < run.last) text += TextLines<char16_t>::LineBreak();
     }
-    if (run.breakAfter) text += MemoText::LineBreak();
+    if (run.breakAfter) text += TextLines<char16_t>::LineBreak();
     return text;
 }
 
@@ -128,20 +120,45 @@ inline bool WholeWriteIsCheaper(size_t runs, size_t runChars, size_t boxLines, s
 // How the box gets its new text: one whole write, or the changed runs replaced in it.
 struct MemoWrite {
     bool whole = true;
-    std::vector<MemoText::Run> runs;  // empty for a whole write
+    std::vector<TextLines<char16_t>::Run> runs;  // empty for a whole write
 };
 // A box with nothing left of the text read (cleared, or empty to begin with) always gets one
 // whole write; otherwise the cheaper of the two.
-inline MemoWrite PlanMemoWrite(const MemoText& lines, bool cleared) {
-    MemoWrite write;
-    if (cleared || lines.TextAsRead().empty()) return write;
-    write.runs = lines.ChangedRuns();
-    size_t runChars = 0;
-    for (const auto& run : write.runs) runChars += RunSize(lines, run);
-    write.whole = WholeWriteIsCheaper(write.runs.size(), runChars,
-                                      static_cast<size_t>(lines.Count()), lines.Size());
-    if (write.whole) write.runs.clear();
-    return write;
-}
+MemoWrite PlanMemoWrite(const TextLines<char16_t>& lines);
+
+// The box a memo's lines were read from and are written back into: as much of an edit box
+// as the write-back needs.
+class MemoBox {
+public:
+    virtual ~MemoBox() = default;
+    // Replaces the characters [begin, end) of the box's text by text. True when the box took
+    // it whole: it holds lengthAfter characters afterwards.
+    virtual bool Replace(size_t begin, size_t end, const std::u16string& text,
+                         size_t lengthAfter) = 0;
+    // Sets the box's whole text. True when the box holds all of it afterwards.
+    virtual bool SetText(const std::u16string& text) = 0;
+    // The length of the box's text.
+    virtual size_t Length() = 0;
+    // The caret at offset, scrolled into view; the box's undo history forgotten.
+    virtual void PlaceCaret(size_t offset) = 0;
+};
+
+// What the box holds after a write-back that failed: its text as it was read, or, when not
+// even that could be put back, a text that no update gave. The error's message says which.
+extern const char16_t* const kNotWrittenHeldAsBefore;
+extern const char16_t* const kNotWrittenNorPutBack;
+// No memory to make the text to write: the box was not touched.
+extern const char16_t* const kNoMemoryHeldAsBefore;
+
+// Writes lines, read from box and changed since, back into it as PlanMemoWrite plans, and
+// places the caret at the end of caretLine (-1: at the end of the text). The lines are
+// used up; their memory goes as the text written grows. A press costs what it changes,
+// and the box ends holding either the lines' whole text or exactly its text as read:
+// where a replace fails, the whole text is written instead, and where that fails too the
+// text as read is put back. A planned whole write goes into a box that still holds its
+// text as read, and the text as read is freed before it (so that a press needs no more
+// memory than one read and one write): a box refuses a text it cannot hold and keeps its
+// own, which its length then shows. An Exception says what the box holds.
+void WriteBackMemo(MemoBox& box, TextLines<char16_t> lines, int caretLine, LineSource source);
 
 }  // namespace vcl

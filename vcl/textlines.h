@@ -41,6 +41,7 @@ public:
             start = brk + 2;
         }
         readCount_ = Count();
+        readLength_ = text_.size();
         readLastHasBreak_ = lastHasBreak_;
     }
 
@@ -72,7 +73,14 @@ public:
         }
         lastHasBreak_ = true;
     }
-    void Clear() { *this = TextLines(); }
+    // The memory is given back: a string or vector assigned an empty one keeps its buffer.
+    void Clear() {
+        StringType().swap(text_);
+        DropLines();
+        cleared_ = true;
+    }
+    // Whether Clear has run since the text was read.
+    bool Cleared() const { return cleared_; }
 
     // Whether line index was replaced or added since the text was read.
     bool Changed(int index) const { return lines_[static_cast<size_t>(index)].owned != kRead; }
@@ -103,8 +111,25 @@ public:
         return offset - 2;
     }
 
-    // The text as it was read (empty after Clear).
-    View TextAsRead() const { return text_; }
+    // The text as it was read (empty after Clear), and its length, also after Clear.
+    const StringType& TextAsRead() const { return text_; }
+    size_t LengthAsRead() const { return readLength_; }
+
+    // Hands every line to each(line, changed, breakAfter), first to last, and frees each
+    // replaced or added line once it has been handed over, so that a text joined from the
+    // lines grows as they shrink. Afterwards no lines are left; the text as read stays, for
+    // a write that may have to put it back.
+    // When each throws, the lines are only good for the bin (some may be empty already);
+    // the text as read stays.
+    template <class Each>
+    void HandOver(Each&& each) {
+        for (int i = 0; i < Count(); ++i) {
+            const Span& span = lines_[static_cast<size_t>(i)];
+            each(Line(i), span.owned != kRead, BreakAfter(i));
+            if (span.owned != kRead) StringType().swap(owned_[span.owned]);
+        }
+        DropLines();
+    }
 
     // A run of consecutive changed lines, first to last, and the characters [begin, end) of
     // the text as read that they take the place of. Writing breakBefore ? CR LF : "", the
@@ -120,7 +145,8 @@ public:
         bool breakBefore;
         bool breakAfter;
     };
-    // In the order of the lines. Only meaningful while Clear has not run since the read.
+    // In the order of the lines. Only meaningful while Clear has not run since the read: a
+    // cleared text is written whole.
     std::vector<Run> ChangedRuns() const {
         std::vector<Run> runs;
         for (int i = 0; i < Count(); ++i) {
@@ -151,6 +177,12 @@ private:
         size_t owned;
     };
 
+    void DropLines() {
+        std::vector<Span>().swap(lines_);
+        std::vector<StringType>().swap(owned_);
+        lastHasBreak_ = true;
+    }
+
     static size_t FindBreak(View text, size_t from) {
         for (size_t i = text.find(CharT('\r'), from); i != View::npos && i + 1 < text.size();
              i = text.find(CharT('\r'), i + 1)) {
@@ -163,7 +195,9 @@ private:
     std::vector<Span> lines_;
     std::vector<StringType> owned_;
     bool lastHasBreak_ = true;
-    // How the text as read ended: its number of lines, and whether the last had a break.
+    bool cleared_ = false;
+    // The text as read: its length, its number of lines, and whether the last had a break.
+    size_t readLength_ = 0;
     int readCount_ = 0;
     bool readLastHasBreak_ = true;
 };

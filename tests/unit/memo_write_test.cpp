@@ -1,17 +1,28 @@
-// What a memo writes into its box (vcl/memo_write.h): the whole text, or the changed runs written over the
-// text as read, which must give the same text, with stand-ins only on changed lines.
+// The write-back of a memo into its box (vcl/memo_write.h): the whole text, or the changed
+// runs written over the text as read, which must give the same text, with stand-ins only on
+// changed lines; the plan between the two; and what a box that refuses, cuts or fails a
+// write is left holding, with the message that says so.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "tests/unit/memo_box.h"
+#include "vcl/exceptions.h"
 #include "vcl/memo_write.h"
 #include "vcl/textlines.h"
+#include "vcl/unicode.h"
 
 namespace {
 
 using Lines = vcl::TextLines<char16_t>;
+
+// The whole text, taken from a copy of the lines: taking it uses them up.
+std::u16string BoxText(Lines lines, vcl::LineSource source = vcl::LineSource::Utf16) {
+    return vcl::TakeBoxText(lines, source);
+}
 
 // The runs' texts written over the text as read, the last run first, as the memo does.
 std::u16string WrittenByRuns(const Lines& lines) {
@@ -89,8 +100,13 @@ TEST(RunText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
         SCOPED_TRACE(c.what);
         Lines lines{std::u16string_view(c.read)};
         c.change(lines);
-        EXPECT_EQ(vcl::BoxText(lines), c.box);
-        EXPECT_EQ(vcl::BoxText(lines).size(), lines.Size());
+        EXPECT_EQ(BoxText(lines), c.box);
+        EXPECT_EQ(BoxText(lines).size(), lines.Size());
+        // Taking the text leaves only the text as read.
+        Lines taken = lines;
+        EXPECT_EQ(vcl::TakeBoxText(taken), c.box);
+        EXPECT_EQ(taken.Count(), 0);
+        EXPECT_EQ(taken.TextAsRead(), c.read);
         EXPECT_EQ(lines.ChangedRuns().size(), c.runs);
         EXPECT_EQ(WrittenByRuns(lines), c.box);
     }
@@ -144,7 +160,7 @@ TEST(BoxText, RealPicturesAreMarkedOnlyInAnsiLines) {
         // Text the box held stays as read; changed lines get the stand-ins and the marks.
         const std::u16string box = u"read \u2400\r\n" + c.shownPictures + pictures +
                                    u"\r\nlast\r\nx" + c.shownPictures + u"\r\n";
-        EXPECT_EQ(vcl::BoxText(lines, c.source), box);
+        EXPECT_EQ(BoxText(lines, c.source), box);
         std::u16string written(lines.TextAsRead());
         const std::vector<Lines::Run> runs = lines.ChangedRuns();
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
@@ -167,7 +183,7 @@ TEST(PlanMemoWrite, ReplacesRunsOnlyInABoxThatStillHoldsTheTextRead) {
         bool whole;
         size_t runs;
     } cases[] = {
-        {"cleared", big, true, {5}, true, 0},
+        {"cleared", big, true, {}, true, 0},
         {"empty when read", u"", false, {}, true, 0},
         {"two lines of a large box", big, false, {5, 9000}, false, 2},
         {"one line of a small box", u"a\r\nb\r\n", false, {1}, true, 0},
@@ -176,13 +192,164 @@ TEST(PlanMemoWrite, ReplacesRunsOnlyInABoxThatStillHoldsTheTextRead) {
         SCOPED_TRACE(c.what);
         Lines lines(c.text);
         for (int index : c.changed) lines.Put(index, u"changed");
-        if (c.text.empty()) lines.Add(u"added");
-        const vcl::MemoWrite write = vcl::PlanMemoWrite(lines, c.cleared);
+        if (c.cleared) lines.Clear();
+        if (c.text.empty() || c.cleared) lines.Add(u"added");
+        const vcl::MemoWrite write = vcl::PlanMemoWrite(lines);
         EXPECT_EQ(write.whole, c.whole);
         ASSERT_EQ(write.runs.size(), c.runs);
         for (size_t i = 0; i < c.runs; ++i) {
             EXPECT_EQ(write.runs[i].first, c.changed[i]);
         }
+    }
+}
+
+// One press's write-back into a box that fails the calls it is told to: the box ends
+// holding the whole new text, or exactly its text as read, and the error says which; only
+// when the text read cannot be put back either does it hold something else, and says so.
+TEST(WriteBackMemo, ABoxIsNeverLeftMixedAndTheMessageSaysWhatItHolds) {
+    std::u16string before;
+    for (int i = 0; i < 10000; ++i) before += u"line " + vcl::IntToStr<char16_t>(i) + u"\r\n";
+    // Lines 2, 3 and 700 replaced: two runs, in a box large enough that replacing them is
+    // cheaper than one whole write. Replaced, the last first.
+    auto replaced = [&](std::vector<std::pair<int, std::u16string>> lines) {
+        std::u16string text = before;
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            const std::u16string old = u"line " + vcl::IntToStr<char16_t>(line->first);
+            text.replace(text.find(u"\n" + old + u"\r") + 1, old.size(), line->second);
+        }
+        return text;
+    };
+    const std::u16string changed = replaced({{2, u"TWO"}, {3, u"THREE"}, {700, u"SEVEN HUNDRED"}});
+    // After the first replace (the run of line 700) and nothing else.
+    const std::u16string firstRun = replaced({{700, u"SEVEN HUNDRED"}});
+    const std::u16string cleared = u"one\r\ntwo\r\n";
+    const size_t afterThree = changed.find(u"THREE") + 5;
+
+    enum Change { kRuns, kClear, kEveryLine };
+    using F = unittest::MemoBox::Fault;
+    // Word for word: the user reads them in the error box.
+    const char16_t* const kHeld =
+        u"The changed lines could not be written into the text box; it holds its text as before";
+    const char16_t* const kNotPutBack =
+        u"The changed lines could not be written into the text box, nor its text put back";
+    const size_t kNoCaret = unittest::MemoBox::kNoCaret;
+    const struct {
+        const char* what;
+        Change change;
+        std::vector<F> faults;  // by call, Replace and SetText counted together
+        const char* calls;
+        std::u16string holds;
+        const char16_t* error;  // nullptr: the write-back succeeds
+        size_t caret;
+    } cases[] = {
+        {"both runs replaced", kRuns, {}, "RR", changed, nullptr, afterThree},
+        {"the first replace refused: one whole write",
+         kRuns,
+         {F::kRefuse},
+         "RS",
+         changed,
+         nullptr,
+         afterThree},
+        {"the second replace refused",
+         kRuns,
+         {F::kNone, F::kRefuse},
+         "RRS",
+         changed,
+         nullptr,
+         afterThree},
+        {"the second replace cut", kRuns, {F::kNone, F::kCut}, "RRS", changed, nullptr, afterThree},
+        {"the second replace out of memory",
+         kRuns,
+         {F::kNone, F::kThrow},
+         "RRS",
+         changed,
+         nullptr,
+         afterThree},
+        {"the whole write refused too: the text put back",
+         kRuns,
+         {F::kNone, F::kRefuse, F::kRefuse},
+         "RRSS",
+         before,
+         kHeld,
+         kNoCaret},
+        {"the whole write cut", kRuns, {F::kRefuse, F::kCut}, "RSS", before, kHeld, kNoCaret},
+        {"the whole write out of memory",
+         kRuns,
+         {F::kCut, F::kThrow},
+         "RSS",
+         before,
+         kHeld,
+         kNoCaret},
+        {"the text put back refused too: the box as the failed writes left it",
+         kRuns,
+         {F::kNone, F::kRefuse, F::kRefuse, F::kRefuse},
+         "RRSS",
+         firstRun,
+         kNotPutBack,
+         kNoCaret},
+        {"the text put back cut too",
+         kRuns,
+         {F::kRefuse, F::kRefuse, F::kCut},
+         "RSS",
+         before.substr(0, before.size() / 2),
+         kNotPutBack,
+         kNoCaret},
+        // brakkon's list: Clear, then Add; one whole write into the box as read, which
+        // keeps its own text when it refuses the new one, and shows it by its length.
+        {"cleared and added", kClear, {}, "S", cleared, nullptr, cleared.size()},
+        {"cleared, the whole write refused", kClear, {F::kRefuse}, "S", before, kHeld, kNoCaret},
+        {"cleared, the whole write out of memory",
+         kClear,
+         {F::kThrow},
+         "S",
+         before,
+         kHeld,
+         kNoCaret},
+        {"cleared, the whole write cut: the box holds a part, and says so",
+         kClear,
+         {F::kCut},
+         "S",
+         cleared.substr(0, cleared.size() / 2),
+         kNotPutBack,
+         kNoCaret},
+        // Every line replaced: the whole write is the cheaper.
+        {"every line replaced, the whole write refused",
+         kEveryLine,
+         {F::kRefuse},
+         "S",
+         before,
+         kHeld,
+         kNoCaret},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines(before);
+        int caretLine = -1;
+        if (c.change == kRuns) {
+            lines.Put(2, u"TWO");
+            lines.Put(700, u"SEVEN HUNDRED");
+            lines.Put(3, u"THREE");
+            caretLine = 3;
+        } else if (c.change == kClear) {
+            lines.Clear();
+            lines.Add(u"one");
+            lines.Add(u"two");
+        } else {
+            for (int i = 0; i < lines.Count(); ++i) lines.Put(i, u"new");
+            caretLine = lines.Count() - 1;
+        }
+        unittest::MemoBox box(before, c.faults);
+        std::u16string error;
+        try {
+            vcl::WriteBackMemo(box, std::move(lines), caretLine, vcl::LineSource::Utf16);
+        } catch (const vcl::Exception& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.error ? c.error : u"") << vcl::Utf16ToUtf8(error);
+        EXPECT_EQ(box.calls, c.calls);
+        if (c.change == kEveryLine && !c.error) continue;
+        EXPECT_TRUE(box.text == c.holds) << vcl::Utf16ToUtf8(box.text.substr(0, 80));
+        EXPECT_EQ(box.caret, c.caret);
     }
 }
 

@@ -5,30 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "tests/shared/line_splits.h"
 #include "vcl/unicode.h"
 
 namespace {
 
-struct SplitCase {
-    const char16_t* text;
-    std::vector<std::u16string> lines;
-};
-
 TEST(TextLines, SplitsAtCrLfOnlyAndJoinsBackExactly) {
-    const SplitCase cases[] = {
-        {u"", {}},
-        {u"\r\n", {u""}},
-        {u"a", {u"a"}},
-        {u"a\r\n", {u"a"}},
-        {u"a\r\n\r\n", {u"a", u""}},
-        {u"a\r\nb", {u"a", u"b"}},
-        // A lone CR or LF belongs to its line, as in the system's edit control.
-        {u"a\nb\rc\r\nd", {u"a\nb\rc", u"d"}},
-        {u"\r\r\n\n", {u"\r", u"\n"}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : shared::LineSplits()) {
         const vcl::TextLines<char16_t> lines{std::u16string_view(c.text)};
         SCOPED_TRACE(vcl::Utf16ToUtf8(c.text));
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shared/line_splits.h"
 #include "tests/windows/edit_probe.h"
 #include "tests/windows/test_form.h"
 #include "vcl/form_reader.h"
@@ -39,23 +40,9 @@ protected:
 };
 
 TEST_F(MemoLines, MemoLinesFollowTheControlText) {
-    const struct {
-        std::u16string text;
-        std::vector<std::u16string> lines;
-    } cases[] = {
-        {u"", {}},
-        {u"a", {u"a"}},
-        {u"a\r\n", {u"a"}},
-        {u"\r\n", {u""}},
-        {u"a\r\n\r\n", {u"a", u""}},
-        {u"a\r\nb", {u"a", u"b"}},
-        // Only CR LF breaks a line; a lone LF or CR stays in it.
-        {u"a\nb\rc\r\n", {u"a\nb\rc"}},
-        // Surrogate pairs come through as they are.
-        {u"\U0001F600:\r\n\U00020BB7", {u"\U0001F600:", u"\U00020BB7"}},
-    };
     auto& lines = form_->Wide->Lines();
-    for (const auto& c : cases) {
+    for (const auto& c : shared::LineSplits()) {
+        SCOPED_TRACE(vcl::Utf16ToUtf8(c.text));
         SetTextOf(memo_, c.text);
         lines.BeginUpdate();
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
@@ -442,20 +429,31 @@ TEST_F(MemoLines, WritesOnlyTheChangedRunsAndNeverLeavesAMixedBox) {
     }
 }
 
-// A whole write that the control cuts or refuses raises an error instead of going on as if
-// all was written; a refused one leaves the box as it was.
-TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
+// brakkon's list after Clear is one whole write; one that the control cuts or refuses
+// raises an error instead of going on as if all was written, which says what the box holds:
+// its own text, when it refused the new one, or else a part of the new one.
+TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesSaysWhatTheBoxHolds) {
     const HWND box = form_->Ansi->Handle();
     auto& lines = form_->Ansi->Lines();
     using F = WriteSpy::Fault;
     const struct {
         F fault;
-        const char16_t* message;
-    } cases[] = {{F::kCut, u"The text box took 5 of the 10 characters written to it"},
-                 {F::kRefuse, u"The text of a window could not be set"}};
+        const char16_t* error;
+        const char16_t* holds;
+    } cases[] = {
+        {F::kRefuse,
+         u"The changed lines could not be written into the text box; it holds its text as "
+         u"before",
+         u"before\r\n"},
+        {F::kCut,
+         u"The changed lines could not be written into the text box, nor its text put back",
+         u"one\r\n"},
+    };
     for (const auto& c : cases) {
+        const F fault = c.fault;
+        SCOPED_TRACE(fault == F::kCut ? "cut" : "refused");
         SetTextOf(box, u"before\r\n");
-        WriteSpy watch{0, 0, {}, {c.fault}, nullptr};
+        WriteSpy watch{0, 0, {}, {fault}, nullptr};
         spy = &watch;
         watch.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyProc)));
@@ -463,18 +461,17 @@ TEST_F(MemoLines, WholeWriteThatTheBoxCutsOrRefusesIsAnError) {
         lines.Clear();
         lines.Add("one");
         lines.Add("two");
+        std::u16string error;
         try {
             lines.EndUpdate();
-            ADD_FAILURE() << "no error";
         } catch (const vcl::Exception& e) {
-            EXPECT_EQ(std::u16string(e.Message()).rfind(c.message, 0), 0u)
-                << vcl::Utf16ToUtf8(e.Message());
+            error = e.Message();
         }
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
         spy = nullptr;
-        if (c.fault == F::kRefuse) {
-            EXPECT_EQ(TextOf(box), u"before\r\n");
-        }
+        EXPECT_EQ(error, c.error) << vcl::Utf16ToUtf8(error);
+        EXPECT_EQ(watch.setTexts, 1);
+        EXPECT_EQ(TextOf(box), c.holds);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "vcl/form_reader.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/error_box.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace vcl {
 namespace {

@@ -17,7 +17,7 @@
 #include "vcl/layout.h"
 #include "vcl/object.h"
 #include "vcl/win32/memo_lines.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace vcl {
 

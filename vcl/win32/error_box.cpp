@@ -1,7 +1,7 @@
 #include "vcl/win32/error_box.h"
 
 #include "vcl/error_text.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace vcl::win32 {
 

@@ -7,7 +7,8 @@
 //
 // The copy is the control's own UTF-16 text, for either character width: ANSI lines are
 // converted one by one as they are read, replaced or added, so that text the caller never
-// touched comes back exactly, also where it lies outside the code page.
+// touched comes back exactly, also where it lies outside the code page. The write-back
+// itself, what is written and what a failed write leaves, is vcl/memo_write.h's.
 #pragma once
 
 #include <windows.h>
@@ -36,15 +37,12 @@ protected:
 
 private:
     void RequireUpdate() const;
-    // Writes the changes back as vcl/memo_write.h plans it: only the changed runs of lines,
-    // or the whole text where that is cheaper; the caret at the end of the line last
-    // replaced, or at the end of the text after an Add or Clear.
-    void WriteBack(MemoText lines);
 
     HWND edit_ = nullptr;
     TextLines<char16_t> buffer_;
     bool dirty_ = false;
-    bool cleared_ = false;
+    // The line last replaced, where the caret goes after the write-back; -1 after an Add or
+    // Clear: the end of the text.
     int caretLine_ = -1;
 };
 

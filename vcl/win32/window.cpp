@@ -1,6 +1,6 @@
 #include "vcl/win32/window.h"
 
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace vcl {
 namespace {

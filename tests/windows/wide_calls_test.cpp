@@ -1,4 +1,4 @@
-// The window-text helpers on real, hidden windows: text read and written whole or in part,
+// The wide API's calls (vcl/win32/wide_calls.h) on real, hidden windows: text read and written whole or in part,
 // the program's resources, and the system's last error.
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vcl/exceptions.h"
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 namespace {
 

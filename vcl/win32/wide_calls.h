@@ -1,6 +1,6 @@
-// Helpers at the edge between our strings and the window's side of the wide Win32 API:
-// window text read and written, whole or (in an edit control) in part, resources, and the
-// system's last error as an exception.
+// The calls of the wide Win32 API that the window's wing makes in our strings, named after
+// them rather than after one job: window text read and written, whole or (in an edit
+// control) in part, the program's resources, and the system's last error as an exception.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +19,10 @@ namespace vcl::win32 {
 
 // The whole text of a window, however long (WM_GETTEXTLENGTH, then WM_GETTEXT).
 std::u16string GetText(HWND window);
-// Whether the window's text is length characters long (WM_GETTEXTLENGTH). Only the low
-// 32 bits are compared: a 32-bit window's answer can reach a 64-bit caller sign-extended.
+// The length of the window's text (WM_GETTEXTLENGTH). Only its low 32 bits count: a 32-bit
+// window's answer can reach a 64-bit caller sign-extended.
+size_t TextLength(HWND window);
+// Whether the window's text is length characters long, in the low 32 bits.
 bool HoldsLength(HWND window, size_t length);
 // Sets the whole text with one WM_SETTEXT. False when the window refuses it (it then keeps
 // the text it had) or holds another length afterwards; SetText throws instead.

@@ -1,4 +1,4 @@
-#include "vcl/win32/wintext.h"
+#include "vcl/win32/wide_calls.h"
 
 #include <cstdint>
 
@@ -21,9 +21,12 @@ std::u16string GetText(HWND window) {
     return text;
 }
 
+size_t TextLength(HWND window) {
+    return static_cast<std::uint32_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
 bool HoldsLength(HWND window, size_t length) {
-    const LRESULT held = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    return static_cast<std::uint32_t>(held) == static_cast<std::uint32_t>(length);
+    return TextLength(window) == static_cast<std::uint32_t>(length);
 }
 
 bool TrySetText(HWND window, const std::u16string& text) {
