@@ -3,52 +3,21 @@
 // must be what leaves the pass, and the list must hold what the error rule leaves: the
 // lines before the one being worked on as the full pass makes them, that one and the
 // rest as they were. Two lists: the plain string list, and the edit box's line split,
-// which the memo holds its lines in during an update. The allocator is replaced for this
-// whole binary, so it stands alone.
+// which the memo holds its lines in during an update. The allocator that fails is
+// failing_allocator.cpp.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "annotator/annotation_pass.h"
+#include "tests/unit/failing_allocator.h"
 #include "vcl/textlines.h"
 
-namespace {
-
-// Allocations left before the one that fails; 0 when nothing is to fail.
-long countdown = 0;
-bool failed = false;
-
-void* Allocate(std::size_t size) {
-    if (countdown > 0 && --countdown == 0) {
-        failed = true;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using failing_allocator::countdown;
+using failing_allocator::failed;
 
 namespace {
 

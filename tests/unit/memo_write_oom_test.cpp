@@ -2,92 +2,61 @@
 // write-back fails, for every k, until it gets through without one, in the plan, in the
 // runs' and the whole text's joining, and in the box's own writes. Each time the box must
 // hold the whole new text, with no error, or exactly its text as read, with an error that
-// says so. The allocator is replaced for this whole binary, so it stands alone.
+// says so. The allocator that fails is failing_allocator.cpp.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
 #include <utility>
 
+#include "tests/unit/failing_allocator.h"
 #include "tests/unit/memo_box.h"
 #include "vcl/exceptions.h"
 #include "vcl/memo_write.h"
 #include "vcl/textlines.h"
 #include "vcl/unicode.h"
 
-namespace {
-
-// Allocations left before the one that fails; 0 when nothing is to fail.
-long countdown = 0;
-bool failed = false;
-
-void* Allocate(std::size_t size) {
-    if (countdown > 0 && --countdown == 0) {
-        failed = true;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using failing_allocator::countdown;
+using failing_allocator::failed;
 
 namespace {
 
-using Lines = vcl::TextLines<char16_t>;
+using TextLines = vcl::TextLines<char16_t>;
 
 TEST(WriteBackMemoOutOfMemory, TheBoxHoldsTheNewTextOrItsOwnAndTheMessageSaysWhich) {
     std::u16string before;
     for (int i = 0; i < 2000; ++i) before += u"line " + vcl::IntToStr<char16_t>(i) + u"\r\n";
     const struct {
         const char* what;
-        std::function<void(Lines&)> change;
+        std::function<void(TextLines&)> change;
     } cases[] = {
         {"two runs replaced",
-         [](Lines& l) {
+         [](TextLines& l) {
              l.Put(2, u"two\r");
              l.Put(1500, u"fifteen hundred");
          }},
         {"cleared and added (one whole write)",
-         [](Lines& l) {
+         [](TextLines& l) {
              l.Clear();
              l.Add(u"one");
              l.Add(u"two\n");
          }},
         {"every line replaced (one whole write)",
-         [](Lines& l) {
+         [](TextLines& l) {
              for (int i = 0; i < l.Count(); ++i) l.Put(i, std::u16string(u"new\0", 4));
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Lines lines(before);
+        TextLines lines(before);
         c.change(lines);
-        Lines copy = lines;
+        TextLines copy = lines;
         const std::u16string after = vcl::TakeBoxText(copy);
         int kept = 0;
         for (long k = 1;; ++k) {
             SCOPED_TRACE("allocation " + std::to_string(k));
-            Lines press = lines;
+            TextLines press = lines;
             unittest::MemoBox box(before);
             std::u16string error;
             failed = false;

@@ -4,28 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "tests/windows/test_form.h"
-#include "vcl/form_reader.h"
 #include "vcl/win32/controls.h"
 
 namespace {
 
-using test_form::TTestForm;
-
-class Controls : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form_ = std::make_unique<TTestForm>();
-        form_->CreateFromDesign(vcl::formdesc::ParseForm(test_form::kDescription), nullptr);
-        ASSERT_NE(form_->Wide, nullptr);
-        memo_ = form_->Wide->Handle();
-    }
-
-    std::unique_ptr<TTestForm> form_;
-    HWND memo_ = nullptr;
-};
+using Controls = test_form::OnTestForm;
 
 TEST_F(Controls, ControlsAreBuiltAsDesigned) {
     const LONG_PTR memoStyle = GetWindowLongPtrW(memo_, GWL_STYLE);

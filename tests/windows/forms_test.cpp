@@ -27,18 +27,7 @@ RECT ClientRectOf(HWND control) {
     return r;
 }
 
-class TFormAnchors : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form_ = std::make_unique<TTestForm>();
-        form_->CreateFromDesign(vcl::formdesc::ParseForm(test_form::kDescription), nullptr);
-        ASSERT_NE(form_->Wide, nullptr);
-        memo_ = form_->Wide->Handle();
-    }
-
-    std::unique_ptr<TTestForm> form_;
-    HWND memo_ = nullptr;
-};
+using TFormAnchors = test_form::OnTestForm;
 
 TEST_F(TFormAnchors, AnchoredControlsKeepTheirMargins) {
     RECT client{};

@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/shared/line_splits.h"
 #include "tests/windows/edit_probe.h"
 #include "tests/windows/test_form.h"
-#include "vcl/form_reader.h"
 #include "vcl/unicode.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
@@ -27,17 +25,7 @@ using edit_probe::Caret;
 using edit_probe::SetTextOf;
 using edit_probe::TextOf;
 
-class MemoLines : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form_ = std::make_unique<test_form::TTestForm>();
-        form_->CreateFromDesign(vcl::formdesc::ParseForm(test_form::kDescription), nullptr);
-        memo_ = form_->Wide->Handle();
-    }
-
-    std::unique_ptr<test_form::TTestForm> form_;
-    HWND memo_ = nullptr;  // the wide memo's control
-};
+using MemoLines = test_form::OnTestForm;
 
 TEST_F(MemoLines, MemoLinesFollowTheControlText) {
     auto& lines = form_->Wide->Lines();

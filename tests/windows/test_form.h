@@ -3,6 +3,13 @@
 // handler, and an entry box.
 #pragma once
 
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "vcl/form_reader.h"
 #include "vcl/win32/controls.h"
 #include "vcl/win32/forms.h"
 
@@ -67,5 +74,19 @@ Form: TTestForm {
   }
 }
 )";
+
+// A test on the test form, built afresh for each case, with its editable memo's window.
+class OnTestForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<TTestForm>();
+        form_->CreateFromDesign(vcl::formdesc::ParseForm(kDescription), nullptr);
+        ASSERT_NE(form_->Wide, nullptr);
+        memo_ = form_->Wide->Handle();
+    }
+
+    std::unique_ptr<TTestForm> form_;
+    HWND memo_ = nullptr;
+};
 
 }  // namespace test_form
