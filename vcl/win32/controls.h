@@ -1,6 +1,6 @@
 // The controls a form description can hold, one class for each control kind of the design
-// (vcl/form_design.h): TButton, TEdit and TMemo. Each wraps one window of the system's own
-// class (BUTTON, EDIT), and binds its own events; the form creates them, owns the C++ objects
+// (vcl/form_design.h), which names its kind (kKind). Each wraps one window of the system's
+// own class, and binds its own events; the form creates them, owns the C++ objects
 // and destroys the windows with its own. Methods are thin: one message where the system does
 // the work.
 #pragma once
