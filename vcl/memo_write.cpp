@@ -1,7 +1,6 @@
 #include "vcl/memo_write.h"
 
 #include <new>
-#include <utility>
 
 #include "vcl/exceptions.h"
 
@@ -108,9 +107,7 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
         const std::u16string text = TakeBoxText(lines, source);
         // Into a box untouched, the text as read is no longer needed: it goes before the
         // write, which is where a press needs the most memory.
-        if (touched == Touched::None) {
-            const Lines freed = std::move(lines);
-        }
+        if (touched == Touched::None) lines.Clear();
         written = Wrote([&] { return box.SetText(text); });
     } catch (const std::bad_alloc&) {
         if (touched == Touched::None) throw Exception(kNoMemoryHeldAsBefore);
