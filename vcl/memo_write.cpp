@@ -104,9 +104,12 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
     const size_t readLength = lines.LengthAsRead();
     bool written = false;
     try {
+        // Into a box untouched, the text as read is no longer needed once the text to write
+        // is joined, and not even for the join when every line was replaced: it goes as
+        // early as it can, so that the text read, the lines and the text joined are never
+        // all held at once where the lines alone make the new text.
+        if (touched == Touched::None) lines.FreeTextAsReadIfUnused();
         const std::u16string text = TakeBoxText(lines, source);
-        // Into a box untouched, the text as read is no longer needed: it goes before the
-        // write, which is where a press needs the most memory.
         if (touched == Touched::None) lines.Clear();
         written = Wrote([&] { return box.SetText(text); });
     } catch (const std::bad_alloc&) {

@@ -73,6 +73,15 @@ public:
         }
         lastHasBreak_ = true;
     }
+    // Frees the text as read once no line is taken from it (every line read has been
+    // replaced), keeping only its length; the lines stay. For a write of the whole text,
+    // which then needs nothing of it: the runs and TextAsRead are no longer meaningful.
+    void FreeTextAsReadIfUnused() {
+        for (const Span& span : lines_) {
+            if (span.owned == kRead) return;
+        }
+        StringType().swap(text_);
+    }
     // The memory is given back: a string or vector assigned an empty one keeps its buffer.
     void Clear() {
         StringType().swap(text_);
