@@ -84,7 +84,7 @@ void TMemoLines<CharT>::Clear() {
         dirty_ = true;
         return;
     }
-    win32::SetText(edit_, std::u16string());
+    win32::ClearText(edit_);
     win32::PlaceEditCaret(edit_, 0);
 }
 
