@@ -103,23 +103,27 @@ std::pair<HFONT, layout::Scale> TForm::TakeFont(const formdesc::Design& design) 
 
 void TForm::CreateWindowFor(const formdesc::Design& design, const layout::Scale& scale,
                             HFONT formFont, HWND owner, HICON icon) {
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    const DWORD exStyle = 0;
+    Creation creation;
+    creation.className = L"TFormWindow";
+    creation.caption = win32::Wide(design.text);
+    creation.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer{0, 0, scale(design.clientWidth), scale(design.clientHeight)};
     if (design.sized) {
         outer = {0, 0, scale(design.bounds.width), scale(design.bounds.height)};
     } else {
-        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+        AdjustWindowRectEx(&outer, creation.style, FALSE, 0);
     }
-    const bool designed = design.position == formdesc::Position::Designed;
+    if (design.position == formdesc::Position::Designed) {
+        creation.x = design.bounds.left;
+        creation.y = design.bounds.top;
+    }
+    creation.width = layout::ToInt(std::int64_t{outer.right} - outer.left);
+    creation.height = layout::ToInt(std::int64_t{outer.bottom} - outer.top);
+    creation.owner = owner;
 
     // The background is painted on WM_ERASEBKGND in the designed colour.
-    RegisterClassOnce(L"TFormWindow", nullptr, icon);
-    CreateBound(exStyle, L"TFormWindow", win32::Wide(design.text), style,
-                designed ? design.bounds.left : CW_USEDEFAULT,
-                designed ? design.bounds.top : CW_USEDEFAULT,
-                layout::ToInt(std::int64_t{outer.right} - outer.left),
-                layout::ToInt(std::int64_t{outer.bottom} - outer.top), owner);
+    RegisterClassOnce(L"TFormWindow", icon);
+    CreateBound(creation);
 
     designClient_ = {scale(design.clientWidth), scale(design.clientHeight)};
     colour_ = design.colour;
