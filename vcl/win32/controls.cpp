@@ -94,6 +94,12 @@ void TButton::Notify(WORD code) {
     if (code == BN_CLICKED) Click();
 }
 
+bool TButton::HandleKey(WPARAM key, bool ctrl) {
+    if (ctrl || key != VK_RETURN) return false;
+    Click();
+    return true;
+}
+
 void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u16string& text) {
     const auto& design = *creation.design;
     fontColour_ = design.font ? design.font->colour : creation.fontColour;
@@ -103,6 +109,12 @@ void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u
 }
 
 void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+
+bool TCustomEdit::HandleKey(WPARAM key, bool ctrl) {
+    if (!ctrl || key != 'A') return false;
+    SelectAll();
+    return true;
+}
 
 // A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; it keeps the window colour.
 HBRUSH TCustomEdit::Colours(HDC dc) {
