@@ -70,6 +70,13 @@ constexpr ControlClass kControlClasses[] = {
     {Kind::Edit, "TEdit", {Own::Text}},
     {Kind::Memo, "TMemo", {Own::ReadOnly, Own::WordWrap, Own::ScrollBars}},
 };
+constexpr bool EachKindHasItsRow() {
+    for (const ControlClass& c : kControlClasses) {
+        if (!HasRow(c.kind)) return false;
+    }
+    return true;
+}
+static_assert(EachKindHasItsRow(), "a control kind here has no row in kKinds (vcl/form_design.h)");
 // A row for each control kind of the design.
 constexpr bool EachControlKindOnce() {
     for (size_t i = 0; i < std::size(kControlClasses); ++i) {

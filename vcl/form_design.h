@@ -29,6 +29,9 @@ inline constexpr KindName kKinds[] = {
     {Kind::Edit, "TEdit"},
     {Kind::Memo, "TMemo"},
 };
+// Whether the kind has its row: with the rows in order, a kind added to Kind after the last
+// row has none.
+constexpr bool HasRow(Kind kind) { return static_cast<std::size_t>(kind) < std::size(kKinds); }
 constexpr const KindName& NameOf(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 // The kind of control a description's class name makes, or nullptr for no control class.
 constexpr const KindName* FindControlClass(std::string_view className) {

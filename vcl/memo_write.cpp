@@ -111,7 +111,7 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
         if (touched == Touched::None) lines.FreeTextAsReadIfUnused();
         const std::u16string text = TakeBoxText(lines, source);
         if (touched == Touched::None) lines.Clear();
-        written = Wrote([&] { return box.SetText(text); });
+        written = Wrote([&] { return box.TrySetText(text); });
     } catch (const std::bad_alloc&) {
         if (touched == Touched::None) throw Exception(kNoMemoryHeldAsBefore);
     }
@@ -125,7 +125,7 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
     }
     // Some of the runs are in, and the text written is gone by now, which leaves the box
     // the memory to take back the text as read.
-    const bool restored = Wrote([&] { return box.SetText(lines.TextAsRead()); });
+    const bool restored = Wrote([&] { return box.TrySetText(lines.TextAsRead()); });
     throw Exception(restored ? kNotWrittenHeldAsBefore : kNotWrittenNorPutBack);
 }
 

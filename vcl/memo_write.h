@@ -136,7 +136,7 @@ public:
     virtual bool Replace(size_t begin, size_t end, const std::u16string& text,
                          size_t lengthAfter) = 0;
     // Sets the box's whole text. True when the box holds all of it afterwards.
-    virtual bool SetText(const std::u16string& text) = 0;
+    virtual bool TrySetText(const std::u16string& text) = 0;
     // The length of the box's text.
     virtual size_t Length() = 0;
     // The caret at offset, scrolled into view; the box's undo history forgotten.

@@ -164,6 +164,9 @@ TEST(ParseForm, ErrorsNameTheLine) {
         {head + " Font = \"Courier\" 11 Ansi\n}", "line 4: Font lacks a value"},
         {head + " Font = \"\" 11 Ansi WindowText\n}", "line 4: Font must be a string, not empty"},
         {head + " Font = \"C\" 0 Ansi WindowText\n}", "line 4: Font must be a number from 1"},
+        // The font's height and the layout's scale divide by these.
+        {head + " PixelsPerInch = 0\n}", "line 4: PixelsPerInch must be a number from 1 to 32767"},
+        {head + " TextHeight = 0\n}", "line 4: TextHeight must be a number from 1 to 32767"},
         {head + " Position = Centre\n}", "line 4: Position cannot be Centre"},
         {head + " Left = 1\n Left = 2\n}", "line 5: F: Left is given twice"},
         {head + " A: TEdit {\n TabOrder = 0\n }\n A: TMemo {\n}",

@@ -23,7 +23,7 @@ public:
         : text(std::move(held)), faults_(std::move(faults)) {}
 
     std::u16string text;
-    std::string calls;  // "R" for each Replace, "S" for each SetText, in order
+    std::string calls;  // "R" for each Replace, "S" for each TrySetText, in order
     size_t caret = kNoCaret;
 
     bool threw = false;  // whether a call ran out of memory, told to or not
@@ -36,7 +36,7 @@ public:
             return text.size() == lengthAfter;
         });
     }
-    bool SetText(const std::u16string& with) override {
+    bool TrySetText(const std::u16string& with) override {
         return Call('S', [&](Fault fault) {
             text = fault == kCut ? with.substr(0, with.size() / 2) : with;
             return text.size() == with.size();
@@ -46,7 +46,7 @@ public:
     void PlaceCaret(size_t offset) override { caret = offset; }
 
 private:
-    // The call with its fault, counting Replace and SetText together from the first. The
+    // The call with its fault, counting Replace and TrySetText together from the first. The
     // string operations keep the text as it was when they run out of memory.
     template <class Write>
     bool Call(char call, Write&& write) {

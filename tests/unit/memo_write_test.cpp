@@ -236,7 +236,7 @@ TEST(WriteBackMemo, ABoxIsNeverLeftMixedAndTheMessageSaysWhatItHolds) {
     const struct {
         const char* what;
         Change change;
-        std::vector<F> faults;  // by call, Replace and SetText counted together
+        std::vector<F> faults;  // by call, Replace and TrySetText counted together
         const char* calls;
         std::u16string holds;
         const char16_t* error;  // nullptr: the write-back succeeds

@@ -332,4 +332,27 @@ TEST_F(FormKeyboardTest, FocusGoesToTheFirstControlOrTheOneLastFocused) {
     EXPECT_EQ(GetFocus(), form_.Handle());
 }
 
+// The same through real activation, the system's own messages: the form's first activation
+// gives the focus to the first control in tab order that can take it, and leaving the form
+// for another window and coming back gives it back to the control that had it.
+TEST_F(FormKeyboardTest, ActivationGivesTheFocusBackToTheControlThatHadIt) {
+    ASSERT_EQ(GetActiveWindow(), form_.Handle());
+    EXPECT_EQ(GetFocus(), Handle("Press"));
+
+    const HWND other = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                       50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const char* name : {"Entry", "Box", "Press"}) {
+        SCOPED_TRACE(name);
+        SetFocus(Handle(name));
+        SetForegroundWindow(other);
+        ASSERT_EQ(GetActiveWindow(), other);
+        EXPECT_EQ(GetFocus(), other);
+        SetForegroundWindow(form_.Handle());
+        ASSERT_EQ(GetActiveWindow(), form_.Handle());
+        EXPECT_EQ(GetFocus(), Handle(name));
+    }
+    DestroyWindow(other);
+}
+
 }  // namespace

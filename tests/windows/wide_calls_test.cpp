@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "tests/windows/edit_probe.h"
 #include "vcl/exceptions.h"
 #include "vcl/win32/wide_calls.h"
 
 namespace {
 
+using edit_probe::SetTextOf;
 using vcl::win32::GetText;
 
 // A hidden multi-line edit that takes text of any length, and a plain top-level window.
@@ -33,7 +35,8 @@ protected:
     HWND plain_ = nullptr;
 };
 
-// Whatever UTF-16 is written comes back unchanged, in either kind of window.
+// Whatever UTF-16 is written comes back unchanged, in either kind of window, and a
+// window cleared holds nothing.
 TEST_F(WinTextTest, TextWrittenWholeReadsBackUnchanged) {
     std::u16string longText;
     for (int i = 0; longText.size() < 70000; ++i) {
@@ -52,12 +55,14 @@ TEST_F(WinTextTest, TextWrittenWholeReadsBackUnchanged) {
     for (const HWND window : {edit_, plain_}) {
         for (const auto& text : cases) {
             SCOPED_TRACE(testing::Message() << "length " << text.size());
-            vcl::win32::SetText(window, text);
+            EXPECT_TRUE(vcl::win32::TrySetText(window, text));
             EXPECT_TRUE(GetText(window) == text);
             EXPECT_TRUE(vcl::win32::HoldsLength(window, text.size()));
             EXPECT_FALSE(vcl::win32::HoldsLength(window, text.size() + 1));
             EXPECT_TRUE(vcl::win32::TrySetText(window, text + u"x"));
             EXPECT_TRUE(GetText(window) == text + u"x");
+            vcl::win32::ClearText(window);
+            EXPECT_TRUE(GetText(window).empty());
         }
     }
 }
@@ -76,18 +81,18 @@ TEST_F(WinTextTest, ReplaceEditTextChangesOnlyThePartGiven) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.begin << ".." << c.end);
-        vcl::win32::SetText(edit_, u"ab\U0001D11Ecd");
+        SetTextOf(edit_, u"ab\U0001D11Ecd");
         EXPECT_TRUE(vcl::win32::ReplaceEditText(edit_, c.begin, c.end, c.text, c.after.size()));
         EXPECT_TRUE(GetText(edit_) == c.after);
         EXPECT_FALSE(SendMessageW(edit_, EM_CANUNDO, 0, 0));
-        vcl::win32::SetText(edit_, u"ab\U0001D11Ecd");
+        SetTextOf(edit_, u"ab\U0001D11Ecd");
         EXPECT_FALSE(
             vcl::win32::ReplaceEditText(edit_, c.begin, c.end, c.text, c.after.size() + 1));
     }
 }
 
 TEST_F(WinTextTest, PlaceEditCaretSetsAnEmptySelectionAndForgetsTheUndo) {
-    vcl::win32::SetText(edit_, u"one\r\ntwo");
+    SetTextOf(edit_, u"one\r\ntwo");
     SendMessageW(edit_, EM_SETSEL, 0, 3);
     SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"ONE"));
     ASSERT_TRUE(SendMessageW(edit_, EM_CANUNDO, 0, 0));

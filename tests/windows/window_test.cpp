@@ -20,8 +20,15 @@ constexpr UINT kThrow = WM_APP + 7;
 class TRecordingWindow : public vcl::MessageTarget {
 public:
     explicit TRecordingWindow(bool throwAtCreation = false) : throwAtCreation_(throwAtCreation) {
-        RegisterClassOnce(L"TRecordingWindow", nullptr, nullptr);
-        CreateBound(0, L"TRecordingWindow", L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr);
+        RegisterClassOnce(L"TRecordingWindow", nullptr);
+        Creation creation;
+        creation.className = L"TRecordingWindow";
+        creation.style = WS_OVERLAPPED;
+        creation.x = 0;
+        creation.y = 0;
+        creation.width = 50;
+        creation.height = 50;
+        CreateBound(creation);
     }
     ~TRecordingWindow() override {
         if (Handle()) DestroyWindow(Handle());

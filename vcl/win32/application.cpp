@@ -76,13 +76,17 @@ HICON TApplication::Icon() const {
 
 void TApplication::EnsureWindow() {
     if (Handle()) return;
-    RegisterClassOnce(L"TApplicationWindow", nullptr, Icon());
-    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
-    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    RegisterClassOnce(L"TApplicationWindow", Icon());
+    Creation creation;
+    creation.className = L"TApplicationWindow";
+    creation.caption = win32::Wide(Title());
+    creation.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
     // Zero size: it is shown, for its task-bar entry, but covers nothing.
-    CreateBound(0, L"TApplicationWindow", win32::Wide(Title()),
-                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
-                nullptr);
+    creation.x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    creation.y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    creation.width = 0;
+    creation.height = 0;
+    CreateBound(creation);
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {

@@ -21,9 +21,7 @@ template <class... Control>
 constexpr bool EachControlKindOnce() {
     const formdesc::Kind kinds[] = {Control::kKind...};
     for (size_t i = 0; i < std::size(kinds); ++i) {
-        if (static_cast<size_t>(kinds[i]) >= std::size(formdesc::kKinds) ||
-            kinds[i] == formdesc::Kind::Form)
-            return false;
+        if (kinds[i] == formdesc::Kind::Form) return false;
         for (size_t j = 0; j < i; ++j) {
             if (kinds[i] == kinds[j]) return false;
         }
@@ -33,6 +31,8 @@ constexpr bool EachControlKindOnce() {
 
 template <class... Control>
 std::unique_ptr<TControl> MakeOneOf(std::string_view className) {
+    static_assert((formdesc::HasRow(Control::kKind) && ...),
+                  "a control class's kind has no row in kKinds (vcl/form_design.h)");
     static_assert(EachControlKindOnce<Control...>(),
                   "one default control class for each control kind of the design");
     std::unique_ptr<TControl> made;
@@ -94,6 +94,12 @@ void TButton::Notify(WORD code) {
     if (code == BN_CLICKED) Click();
 }
 
+bool TButton::HandleKey(WPARAM key, bool ctrl) {
+    if (ctrl || key != VK_RETURN) return false;
+    Click();
+    return true;
+}
+
 void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u16string& text) {
     const auto& design = *creation.design;
     fontColour_ = design.font ? design.font->colour : creation.fontColour;
@@ -103,6 +109,12 @@ void TCustomEdit::CreateEdit(const Creation& creation, DWORD style, const std::u
 }
 
 void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+
+bool TCustomEdit::HandleKey(WPARAM key, bool ctrl) {
+    if (!ctrl || key != 'A') return false;
+    SelectAll();
+    return true;
+}
 
 // A read-only edit asks with WM_CTLCOLORSTATIC and would be grey; it keeps the window colour.
 HBRUSH TCustomEdit::Colours(HDC dc) {

@@ -63,6 +63,10 @@ protected:
     virtual void Notify(WORD /*code*/) {}
     // Colours for WM_CTLCOLOR*; returns nullptr to leave the system's colours.
     virtual HBRUSH Colours(HDC /*dc*/) { return nullptr; }
+    // A key pressed in the control, with Alt up (keys with Alt are the menu's and the
+    // system's), and Ctrl down or not: true when the control has acted on it, and the key
+    // goes no further. Tab is the form's.
+    virtual bool HandleKey(WPARAM /*key*/, bool /*ctrl*/) { return false; }
 
 private:
     friend class TForm;
@@ -85,6 +89,8 @@ protected:
     void Create(const Creation& creation) override;
     void BindEvents(const formdesc::Design& design, const HandlerLookup& find) override;
     void Notify(WORD code) override;
+    // Enter presses it.
+    bool HandleKey(WPARAM key, bool ctrl) override;
 };
 
 // What the entry box and the memo share: the system's EDIT control, sunken, on the window
@@ -97,6 +103,9 @@ public:
 protected:
     void CreateEdit(const Creation& creation, DWORD style, const std::u16string& text);
     HBRUSH Colours(HDC dc) override;
+    // Ctrl+A selects the whole text, which the system's single-line edits, and the
+    // multi-line ones of older systems, do not do themselves.
+    bool HandleKey(WPARAM key, bool ctrl) override;
 
 private:
     formdesc::Colour fontColour_ = formdesc::Colour::WindowText;

@@ -103,23 +103,27 @@ std::pair<HFONT, layout::Scale> TForm::TakeFont(const formdesc::Design& design) 
 
 void TForm::CreateWindowFor(const formdesc::Design& design, const layout::Scale& scale,
                             HFONT formFont, HWND owner, HICON icon) {
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    const DWORD exStyle = 0;
+    Creation creation;
+    creation.className = L"TFormWindow";
+    creation.caption = win32::Wide(design.text);
+    creation.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer{0, 0, scale(design.clientWidth), scale(design.clientHeight)};
     if (design.sized) {
         outer = {0, 0, scale(design.bounds.width), scale(design.bounds.height)};
     } else {
-        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+        AdjustWindowRectEx(&outer, creation.style, FALSE, 0);
     }
-    const bool designed = design.position == formdesc::Position::Designed;
+    if (design.position == formdesc::Position::Designed) {
+        creation.x = design.bounds.left;
+        creation.y = design.bounds.top;
+    }
+    creation.width = layout::ToInt(std::int64_t{outer.right} - outer.left);
+    creation.height = layout::ToInt(std::int64_t{outer.bottom} - outer.top);
+    creation.owner = owner;
 
     // The background is painted on WM_ERASEBKGND in the designed colour.
-    RegisterClassOnce(L"TFormWindow", nullptr, icon);
-    CreateBound(exStyle, L"TFormWindow", win32::Wide(design.text), style,
-                designed ? design.bounds.left : CW_USEDEFAULT,
-                designed ? design.bounds.top : CW_USEDEFAULT,
-                layout::ToInt(std::int64_t{outer.right} - outer.left),
-                layout::ToInt(std::int64_t{outer.bottom} - outer.top), owner);
+    RegisterClassOnce(L"TFormWindow", icon);
+    CreateBound(creation);
 
     designClient_ = {scale(design.clientWidth), scale(design.clientHeight)};
     colour_ = design.colour;
@@ -220,29 +224,20 @@ bool TForm::SelectNext(bool backwards) {
     return false;
 }
 
-// Tab and Shift+Tab follow the tab order of the description, Enter presses a focused button.
-// The dialog manager is not used for this: it walks controls in z-order, and it puts
-// multi-line edits into a mode where Escape closes the window. Ctrl+A selects the whole text
-// of an edit box, which the system's single-line edits, and the multi-line ones of older
-// systems, do not do themselves.
+// Tab and Shift+Tab follow the tab order of the description; every other key is the focused
+// control's to take or leave (Enter presses a button, Ctrl+A selects an edit's text). The
+// dialog manager is not used for this: it walks controls in z-order, and it puts multi-line
+// edits into a mode where Escape closes the window.
 bool TForm::PreTranslate(const MSG& message) {
     if (message.message != WM_KEYDOWN || !Handle()) return false;
     if (message.hwnd != Handle() && !IsChild(Handle(), message.hwnd)) return false;
     // With Alt down a key belongs to the menu and the system's accelerators (Alt+Tab, Alt+F4,
     // mnemonics), never to our navigation.
     if (GetKeyState(VK_MENU) < 0) return false;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (control && message.wParam == 'A') {
-        auto* edit = dynamic_cast<TCustomEdit*>(ControlOf(message.hwnd));
-        if (edit) edit->SelectAll();
-        return edit != nullptr;
-    }
-    if (control) return false;
-    if (message.wParam == VK_TAB) return SelectNext(GetKeyState(VK_SHIFT) < 0);
-    if (message.wParam != VK_RETURN) return false;
-    auto* button = dynamic_cast<TButton*>(ControlOf(message.hwnd));
-    if (button) button->Click();
-    return button != nullptr;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (message.wParam == VK_TAB) return !ctrl && SelectNext(GetKeyState(VK_SHIFT) < 0);
+    TControl* const control = ControlOf(message.hwnd);
+    return control && control->HandleKey(message.wParam, ctrl);
 }
 
 void TForm::FocusFirst() {

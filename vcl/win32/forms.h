@@ -68,8 +68,10 @@ public:
     bool SelectNext(bool backwards);
     // The control whose window is hwnd, or nullptr.
     TControl* ControlOf(HWND hwnd) const;
-    // Keyboard navigation, for a key message of the message loop meant for this form or one
-    // of its controls: true when the form has acted on it and the message goes no further.
+    // The keyboard, for a key message of the message loop meant for this form or one of its
+    // controls: Tab moves along the tab order, and any other key is offered to the control
+    // it is meant for (TControl::HandleKey). True when either has acted on it and the
+    // message goes no further.
     bool PreTranslate(const MSG& message);
 
 protected:

@@ -18,7 +18,7 @@ public:
                  size_t lengthAfter) override {
         return win32::ReplaceEditText(edit_, begin, end, text, lengthAfter);
     }
-    bool SetText(const std::u16string& text) override { return win32::TrySetText(edit_, text); }
+    bool TrySetText(const std::u16string& text) override { return win32::TrySetText(edit_, text); }
     size_t Length() override { return win32::TextLength(edit_); }
     void PlaceCaret(size_t offset) override { win32::PlaceEditCaret(edit_, offset); }
 
@@ -84,7 +84,7 @@ void TMemoLines<CharT>::Clear() {
         dirty_ = true;
         return;
     }
-    win32::SetText(edit_, std::u16string());
+    win32::ClearText(edit_);
     win32::PlaceEditCaret(edit_, 0);
 }
 

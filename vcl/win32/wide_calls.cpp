@@ -34,17 +34,7 @@ bool TrySetText(HWND window, const std::u16string& text) {
            HoldsLength(window, text.size());
 }
 
-void SetText(HWND window, const std::u16string& text) {
-    if (!SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text)))) {
-        ThrowLastError(u"The text of a window could not be set");
-    }
-    if (!HoldsLength(window, text.size())) {
-        const auto held = static_cast<std::uint32_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-        throw Exception(u"The text box took " + IntToStr<char16_t>(held) + u" of the " +
-                        IntToStr<char16_t>(static_cast<std::int64_t>(text.size())) +
-                        u" characters written to it");
-    }
-}
+void ClearText(HWND window) { SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")); }
 
 bool ReplaceEditText(HWND edit, size_t begin, size_t end, const std::u16string& text,
                      size_t lengthAfter) {

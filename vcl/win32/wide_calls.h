@@ -25,9 +25,11 @@ size_t TextLength(HWND window);
 // Whether the window's text is length characters long, in the low 32 bits.
 bool HoldsLength(HWND window, size_t length);
 // Sets the whole text with one WM_SETTEXT. False when the window refuses it (it then keeps
-// the text it had) or holds another length afterwards; SetText throws instead.
+// the text it had) or holds another length afterwards.
 bool TrySetText(HWND window, const std::u16string& text);
-void SetText(HWND window, const std::u16string& text);
+// Empties the window's text with one WM_SETTEXT of nothing, which an edit control never
+// refuses: it needs no room for it.
+void ClearText(HWND window);
 
 // In an edit control: replaces the characters [begin, end) by text, as a change that the
 // control's undo does not take back. False when the control refused it or does not hold

@@ -19,7 +19,7 @@ void ReportError() noexcept {
     if (errorSink) errorSink();
 }
 
-void MessageTarget::RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon) {
+void MessageTarget::RegisterClassOnce(const wchar_t* className, HICON icon) {
     WNDCLASSEXW wc{};
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (GetClassInfoExW(instance, className, &wc)) return;
@@ -28,16 +28,15 @@ void MessageTarget::RegisterClassOnce(const wchar_t* className, HBRUSH backgroun
     wc.lpfnWndProc = &MessageTarget::Procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = background;
     wc.hIcon = icon;
     wc.lpszClassName = className;
     if (!RegisterClassExW(&wc)) win32::ThrowLastError(u"Cannot register a window class");
 }
 
-void MessageTarget::CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption,
-                                DWORD style, int x, int y, int width, int height, HWND owner) {
-    const HWND hwnd = CreateWindowExW(exStyle, className, caption, style, x, y, width, height,
-                                      owner, nullptr, GetModuleHandleW(nullptr), this);
+void MessageTarget::CreateBound(const Creation& creation) {
+    const HWND hwnd = CreateWindowExW(0, creation.className, creation.caption, creation.style,
+                                      creation.x, creation.y, creation.width, creation.height,
+                                      creation.owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd) win32::ThrowLastError(u"Cannot create a window");
 }
 

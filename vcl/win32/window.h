@@ -33,11 +33,21 @@ protected:
         return DefWindowProcW(handle_, message, wParam, lParam);
     }
 
-    // Registers (once) a window class served by the shared procedure.
-    static void RegisterClassOnce(const wchar_t* className, HBRUSH background, HICON icon);
+    // Registers (once) a window class served by the shared procedure. It paints no
+    // background of its own: its windows erase theirs.
+    static void RegisterClassOnce(const wchar_t* className, HICON icon);
+
+    // What a window of such a class is created with.
+    struct Creation {
+        const wchar_t* className = nullptr;
+        const wchar_t* caption = L"";
+        DWORD style = 0;
+        // Its outer place and size.
+        int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = 0, height = 0;
+        HWND owner = nullptr;
+    };
     // Creates a window of such a class bound to this object.
-    void CreateBound(DWORD exStyle, const wchar_t* className, const wchar_t* caption, DWORD style,
-                     int x, int y, int width, int height, HWND owner);
+    void CreateBound(const Creation& creation);
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam,
