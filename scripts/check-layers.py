@@ -7,8 +7,9 @@ include (vcl/include-rules describes the form); a folder with sources and no rul
 check, so a new folder gets its rules first. An include is matched as the compiler finds it:
 beside the file, else from the root of the tree, its path normalised ("vcl/../vcl/x.h" is
 vcl/x.h); a <...> include that names a file of the tree is held to the rules of the tree's
-files. The headers of Windows are one list, scripts/windows-headers.txt, that a rule names
-as <@windows>.
+files. A rule names the headers of Windows and of its C runtime as <@windows>: those that
+the Windows trees' compiler finds and the native compiler does not, both asked at each run
+where they look (the check fails, and says which, when one of them is missing).
 
 Rules may also place each file of their folder in a room, in wings over the rooms they share
 (vcl/include-rules says how a room may include another); a file of such a folder that has
@@ -18,10 +19,12 @@ outside it only by the folders its rule names.
 import pathlib
 import posixpath
 import re
+import subprocess
 import sys
 
 RULES = "include-rules"
-WINDOWS_HEADERS = "scripts/windows-headers.txt"
+CROSS_COMPILER = "x86_64-w64-mingw32-g++-posix"  # the Windows trees' (cmake/mingw-w64-*.cmake)
+NATIVE_COMPILER = "c++"
 WINDOWS = "<@windows>"
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 ANY_INCLUDE = re.compile(r"^\s*#\s*include\b")
@@ -133,27 +136,59 @@ class Rules:
         return f"refused by the order of rooms, {other.where} ({other.text}): {why}"
 
 
-class WindowsHeaders:
-    """The list of Windows's headers: names, and folders (ending in "/")."""
+class MissingCompiler(Exception):
+    """A compiler that the check asks where the headers are cannot answer."""
 
-    def __init__(self, path):
-        entries = [
-            line.split("#", 1)[0].strip().lower()
-            for line in path.read_text(encoding="utf-8").splitlines()
-        ]
-        self.names = {e for e in entries if e and not e.endswith("/")}
-        self.folders = tuple(e for e in entries if e.endswith("/"))
+
+def search_folders(compiler):
+    """The folders where compiler finds a <...> header, in its order, as it lists them."""
+    try:
+        run = subprocess.run(
+            [compiler, "-xc++", "-E", "-v", "-"],
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            text=True,
+            check=False,
+        )
+    except OSError as error:
+        raise MissingCompiler(
+            f"the headers of Windows are those that {CROSS_COMPILER} finds and "
+            f"{NATIVE_COMPILER} does not, and {compiler} cannot be started ({error.strerror}):"
+            " scripts/install-deps.sh installs both"
+        ) from error
+    lines = run.stderr.splitlines()
+    begin, end = "#include <...> search starts here:", "End of search list."
+    if begin not in lines or end not in lines:
+        raise MissingCompiler(f"{compiler} lists no folders of headers:\n{run.stderr}")
+    listed = lines[lines.index(begin) + 1 : lines.index(end)]
+    return [pathlib.Path(line.strip()) for line in listed]
+
+
+class WindowsHeaders:
+    """The headers of Windows and of its C runtime: those that the Windows trees' compiler
+    finds and the native one does not (both have stdio.h and pthread.h). Matched without
+    regard to case, as Windows finds them."""
+
+    def __init__(self, cross=CROSS_COMPILER, native=NATIVE_COMPILER):
+        self.cross = {
+            path.relative_to(folder).as_posix().lower()
+            for folder in search_folders(cross)
+            for path in folder.rglob("*")
+            if path.is_file()
+        }
+        self.native = search_folders(native)
 
     def holds(self, header):
-        header = header.lower()
-        return header in self.names or header.startswith(self.folders)
+        if header.lower() not in self.cross:
+            return False
+        return not any((folder / header).is_file() for folder in self.native)
 
 
 class Tree:
     def __init__(self, root):
         self.root = root
         self.faults = []
-        self.windows = WindowsHeaders(root / WINDOWS_HEADERS)
+        self.windows = WindowsHeaders()
         self.sources = []
         self.ruled = {}  # folder from the root ("" for the root) -> Rules
         self.walk(root, "")
@@ -268,7 +303,11 @@ class Tree:
 
 
 def main():
-    tree = Tree(pathlib.Path(__file__).resolve().parent.parent)
+    try:
+        tree = Tree(pathlib.Path(__file__).resolve().parent.parent)
+    except MissingCompiler as missing:
+        print(f"layers: cannot check: {missing}")
+        return 2
     checked, faults = tree.check()
     if faults:
         print(f"layers: {len(faults)} fault(s) against the rules of the layers:")

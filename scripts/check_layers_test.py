@@ -15,7 +15,8 @@ _spec.loader.exec_module(check_layers)
 # (file, planted line, what the refusal must name: the rule, where ":N" stands for its
 # line, or the reason)
 PLANTED = [
-    # A header of Windows in the portable core, by the list and not by its name's start.
+    # A header of Windows in the portable core, as the Windows compiler finds it (any case)
+    # and not by its name's start.
     ("vcl/layout.cpp", "#include <commctrl.h>", "vcl/include-rules:N (- <@windows>)"),
     ("vcl/layout.cpp", "#include <objbase.h>", "(- <@windows>)"),
     ("guidtag/guidtag.h", "#include <Windows.h>", "(- <@windows>)"),
@@ -125,7 +126,12 @@ PLANTED = [
         "bench/press_drive.cpp",
         '#include "tests/e2e/fixtures.h"',
         "which no rule of bench/include-rules allows",
-    ),]
+    ),
+]
+
+# Headers of the C library and of C++ that the Windows compiler has too, but so has the
+# native one: no header of Windows, so a portable file may include them.
+NOT_WINDOWS = ["<stdio.h>", "<pthread.h>", "<sys/types.h>", "<unistd.h>", "<cstdint>"]
 
 
 def plant(text, line):
@@ -152,6 +158,18 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(len(faults), 1, faults)
                 self.assertTrue(faults[0].startswith(f"{name}:{number}: "), faults[0])
                 self.assertRegex(faults[0], re.escape(why).replace(":N", r":\d+"))
+
+    def test_the_native_systems_headers_are_no_headers_of_windows(self):
+        source = (ROOT / "vcl/layout.cpp").read_text(encoding="utf-8")
+        for header in NOT_WINDOWS:
+            with self.subTest(header=header):
+                text, _ = plant(source, f"#include {header}")
+                self.assertEqual(self.tree.check_file("vcl/layout.cpp", text), [])
+
+    def test_without_a_compiler_the_check_names_it_and_the_fix(self):
+        needs = "no-such-g[+][+] cannot be started.*install-deps.sh installs both"
+        with self.assertRaisesRegex(check_layers.MissingCompiler, needs):
+            check_layers.WindowsHeaders(cross="no-such-g++")
 
     def test_a_source_needs_its_folders_rules_and_its_room(self):
         self.assertEqual(
