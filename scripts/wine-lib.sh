@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Wine: the one place that makes a Wine prefix, starts and
 # stops a private Xvfb display, and stops a prefix's own wineserver. The Wine functions act
 # on the exported WINEPREFIX; each writes what Wine and Xvfb say to the log file it is given
