@@ -2,7 +2,8 @@
 # Sourced by the scripts that run Wine: the one place that makes a Wine prefix, starts and
 # stops a private Xvfb display, and stops a prefix's own wineserver. The Wine functions act
 # on the exported WINEPREFIX; each writes what Wine and Xvfb say to the log file it is given
-# and returns non-zero on failure, leaving the message to its caller.
+# and returns non-zero on failure, leaving the message to its caller (a missing Xvfb shows
+# in the log).
 #
 # Every process started here gets </dev/null, the log as its output, and 9>&-. A wineserver
 # or an Xvfb outlives the command that starts it: holding a caller's pipe, it would keep the
@@ -79,7 +80,6 @@ wine_display_alive() {
 wine_start_display() {
   local dir=$1 log=$2 fifo=$1/displayfd number
   wine_display_alive "$dir" && return 0
-  command -v Xvfb >/dev/null || { echo "${0##*/}: Xvfb is not installed (run scripts/install-deps.sh)" >&2; return 1; }
   rm -f "$fifo"
   mkfifo "$fifo" || return 1
   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$fifo" \
