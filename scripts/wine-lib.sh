@@ -10,13 +10,16 @@
 # reader waiting until it ends, and holding wine-run.sh's lock (descriptor 9), every other
 # run of that state folder.
 
+# No Mono or Gecko: without a network their installers would only ask and wait, at wineboot
+# and whenever a newer Wine updates a prefix it starts in.
+wine_no_addons='mscoree=;mshtml='
+
 # Makes a new prefix at WINEPREFIX, which must not exist yet, and waits until its files are
 # written: the registry reaches them only when the server ends, so a prefix can be copied
 # only after that. With "unmanaged", Wine leaves its windows to no window manager.
 wine_make_prefix() {
   local log=$1 unmanaged=${2:-}
-  # No Mono or Gecko: without a network their installers would only ask and wait.
-  WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=} \
+  WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-$wine_no_addons} \
     wineboot -i >>"$log" 2>&1 </dev/null 9>&- || return 1
   if [ "$unmanaged" = unmanaged ]; then
     # Without a window manager Wine waits 2 s whenever a managed window goes away.

@@ -29,6 +29,8 @@ shift 2
 export WINEPREFIX="$state/prefix"
 export WINEARCH=win64
 export WINEDEBUG=${WINE_RUN_DEBUG:--all}
+# Also for a prefix kept from an earlier run, which a newer Wine updates at its first start.
+export WINEDLLOVERRIDES=$wine_no_addons
 unset WINELOADER WINESERVER
 
 log="$state/wine.log"
