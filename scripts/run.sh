@@ -16,6 +16,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+. "$here/wine-lib.sh"
 
 die() { echo "run: $*" >&2; exit 2; }
 
@@ -33,6 +34,7 @@ esac
 # end-to-end driver's console tool, driver_cli, which every Windows tree builds (also with
 # BUILD_TESTING off).
 build=${RUN_BUILD_DIR:-$root/build/windows}
+driver_cli=$build/tests/e2e/driver_cli.exe
 targets=("$program")
 [ -z "${DISPLAY:-}" ] && targets+=(driver_cli)
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -43,15 +45,11 @@ exe="$build/$exe_path"
 [ -f "$exe" ] || die "build did not produce $exe"
 
 export WINEDEBUG=${WINEDEBUG:--all}
-prefix=${WINEPREFIX:-$HOME/.wine}
-if [ ! -d "$prefix" ]; then
-  # A new prefix: without a network the Mono and Gecko installers would only ask and wait.
-  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
-fi
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}
+prefix=$WINEPREFIX
 
-# A prefix that does not exist yet is made here, and gets Wine's own Tahoma and Courier
-# fonts and the Marlett font of the caption buttons, which this Wine does not find by
-# itself; a prefix the user already has is left as it is.
+# A prefix that does not exist yet is made here, with Wine's own fonts; its windows stay
+# managed, for the user's window manager. A prefix the user already has is left as it is.
 out="$root/build/run"
 mkdir -p "$out"
 log="$out/$program.log"
@@ -59,10 +57,7 @@ log="$out/$program.log"
 make_prefix_if_missing() {
   [ -d "$prefix" ] && return 0
   echo "run: making a new Wine prefix in $prefix" >&2
-  WINEPREFIX="$prefix" wineboot -i >>"$log" 2>&1 </dev/null || die "wineboot failed (see $log)"
-  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
-    "$prefix/drive_c/windows/Fonts/" 2>>"$log" || true
-  WINEPREFIX="$prefix" wineserver -w >>"$log" 2>&1 </dev/null || true
+  wine_make_prefix "$log" || die "wineboot failed (see $log)"
 }
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -76,23 +71,13 @@ fi
 # prefix's wineserver runs. A session already running in this prefix belongs to some other
 # display; starting the program here would hang or open it on that display, and stopping
 # that session is not ours to do.
-server_running() {
-  [ -d "$prefix" ] || return 1
-  local id socket
-  id=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
-  for socket in "${TMPDIR:-/tmp}"/wine-*/"$id"/socket /tmp/wine-*/"$id"/socket \
-                "/tmp/.wine-$(id -u)/$id/socket"; do
-    [ -S "$socket" ] && return 0
-  done
-  return 1
-}
-if server_running; then
+if wine_server_running; then
   die "a Wine session is running in $prefix on another display; run with that DISPLAY set, or end the session first (WINEPREFIX=$prefix wineserver -k)"
 fi
 
 shot=${SCREENSHOT:-$out/$program.png}
 rm -f "$shot"
-# The driver's files (ready, close, its output) live only for this run.
+# The driver's files (ready, close, its output) and the display's live only for this run.
 work=$(mktemp -d)
 
 # There is no window manager on the private display, so the driver and the program run on
@@ -124,30 +109,21 @@ put_registry_back() {
   else reg_drop "$desktops" /v "$desktop"; fi
 }
 
-xvfb_pid=""
 started_server=0
 cleanup() {
   if [ "$started_server" = 1 ]; then
     put_registry_back || true
-    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
-    WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+    wine_stop_server "$log"
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wine_stop_display "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-fifo="$work/displayfd"
-rm -f "$fifo"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$fifo" </dev/null \
-  >>"$log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 number <"$fifo" || die "Xvfb did not start (see $log)"
-rm -f "$fifo"
-export DISPLAY=":$number"
-export WINEPREFIX="$prefix"
+wine_start_display "$work" "$log" || die "Xvfb did not start (see $log)"
+DISPLAY=$(cat "$work/xvfb.display")
+export DISPLAY
 started_server=1
 make_prefix_if_missing
 
@@ -162,7 +138,7 @@ reg_put "$explorer" Desktop "$desktop" && reg_put "$desktops" "$desktop" 1600x12
 
 # Output goes to files: the wineserver that this starts inherits them and would hold a pipe
 # open until it ends.
-wine "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
+wine "$driver_cli" "$program" "$exe" \
   --ready "$work/ready" --close "$work/close" \
   >"$work/stdout" 2>"$work/stderr" </dev/null &
 driver=$!

@@ -15,6 +15,7 @@
 # Between --start and --stop the prefix, its wineserver and the display are shared by every
 # run. A run without --start sets up what it needs and takes it down again afterwards.
 set -u
+. "$(dirname "$0")/wine-lib.sh"
 
 die() { echo "wine-run: $*" >&2; exit 2; }
 
@@ -28,8 +29,8 @@ shift 2
 export WINEPREFIX="$state/prefix"
 export WINEARCH=win64
 export WINEDEBUG=${WINE_RUN_DEBUG:--all}
-# No Mono or Gecko: without a network their installers would only ask and wait.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Also for a prefix kept from an earlier run, which a newer Wine updates at its first start.
+export WINEDLLOVERRIDES=$wine_no_addons
 unset WINELOADER WINESERVER
 
 log="$state/wine.log"
@@ -50,15 +51,6 @@ exec 9>"$state/lock"
 lock() { trace lock wait; flock 9; trace lock held; }
 unlock() { flock -u 9; }
 
-xvfb_alive() {
-  [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null
-}
-
-stop_wineserver() {
-  wineserver -k >>"$log" 2>&1 </dev/null 9>&-
-  wineserver -w >>"$log" 2>&1 </dev/null 9>&-
-}
-
 # Picks the display: the caller's, or a private Xvfb (always with WINE_RUN_PRIVATE_DISPLAY=1,
 # as servers that run side by side must not share one keyboard focus). Wine's desktop
 # process stays bound to the display it first used, so the wineserver is stopped whenever
@@ -68,61 +60,21 @@ choose_display() {
   if [ -n "${DISPLAY:-}" ] && [ "${WINE_RUN_PRIVATE_DISPLAY:-0}" != 1 ]; then
     wanted=$DISPLAY
   else
-    if ! xvfb_alive; then
-      command -v Xvfb >/dev/null || die "Xvfb is not installed (run scripts/install-deps.sh)"
-      local fifo="$state/displayfd"
-      rm -f "$fifo"
-      mkfifo "$fifo"
-      setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$fifo" \
-        </dev/null >>"$state/xvfb.log" 2>&1 9>&- &
-      echo $! >"$state/xvfb.pid"
-      local number
-      read -r -t 20 number <"$fifo" || die "Xvfb did not start (see $state/xvfb.log)"
-      rm -f "$fifo"
-      echo ":$number" >"$state/xvfb.display"
-    fi
+    wine_start_display "$state" "$state/xvfb.log" || die "Xvfb did not start (see $state/xvfb.log)"
     wanted=$(cat "$state/xvfb.display")
   fi
   if [ "$(cat "$state/server.display" 2>/dev/null)" != "$wanted" ]; then
-    stop_wineserver
+    wine_stop_server "$log"
     echo "$wanted" >"$state/server.display"
   fi
   export DISPLAY=$wanted
 }
 
-# A prefix as the tests need it: made by wineboot, with Managed=N and Wine's own fonts.
+# A prefix as the tests need it: made by wineboot, unmanaged, with Wine's own fonts.
 make_prefix() {
   rm -rf "$WINEPREFIX"
   trace wineboot
-  wineserver -p >>"$log" 2>&1 </dev/null 9>&-
-  wineboot -i >>"$log" 2>&1 </dev/null 9>&- || die "wineboot failed (see $log)"
-  # Without a window manager Wine waits 2 s whenever a managed window goes away.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
-  # This Wine does not look in its own font folder, so "Tahoma" and "Courier" would fall
-  # back to another face; the test prefix gets copies, as a Windows system has them.
-  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/cour* /usr/share/wine/fonts/marlett.ttf \
-    "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log" || echo "wine-run: fonts-wine is missing" >&2
-  # The registry reaches its files only when the server ends, so a prefix is copied only
-  # after that.
-  wineserver -w >>"$log" 2>&1 </dev/null 9>&-
-}
-
-# A prefix holds over a gigabyte of system programs that Wine only reads: those are shared
-# with the template as hard links, everything else (the registry, the ini files, which
-# Wine rewrites in place) is copied.
-copy_prefix() {
-  trace copy "$template"
-  rm -rf "$WINEPREFIX"
-  if cp -a --link "$template" "$WINEPREFIX" 2>>"$log"; then
-    find "$WINEPREFIX" -type f -links +1 ! -path '*/drive_c/windows/system32/*' \
-      ! -path '*/drive_c/windows/syswow64/*' ! -path '*/drive_c/windows/winsxs/*' \
-      -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} + ||
-      die "cannot copy the prefix $template"
-  else
-    rm -rf "$WINEPREFIX"
-    cp -a "$template" "$WINEPREFIX" || die "cannot copy the prefix $template"
-  fi
-  trace copied
+  wine_make_prefix "$log" unmanaged || die "wineboot failed (see $log)"
 }
 
 # The wineserver and the first Wine processes keep the standard handles they were started
@@ -131,7 +83,10 @@ copy_prefix() {
 ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     if [ -f "$template/system.reg" ] && [ "$template" != "$WINEPREFIX" ]; then
-      copy_prefix
+      trace copy "$template"
+      rm -rf "$WINEPREFIX"
+      wine_copy_prefix "$template" "$log" || die "cannot copy the prefix $template"
+      trace copied
     else
       make_prefix
     fi
@@ -147,12 +102,9 @@ ensure_prefix() {
 }
 
 stop_all() {
-  stop_wineserver
+  wine_stop_server "$log"
   rm -f "$state/server.display"
-  if xvfb_alive; then
-    kill "$(cat "$state/xvfb.pid")" 2>/dev/null
-  fi
-  rm -f "$state/xvfb.pid" "$state/xvfb.display"
+  wine_stop_display "$state"
 }
 
 case "${1:-}" in
