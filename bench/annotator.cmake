@@ -23,23 +23,14 @@ if(WIN32)
     target_link_options(wall_drive PRIVATE -municode)
   endif()
 
-  # velmora's own form class, from its library; the resources are the floor's own script,
-  # as a linker takes none out of a static library.
-  add_benchmark(annotator_floor WIN32
-    ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
-  target_link_libraries(annotator_floor PRIVATE annotator_form)
+  # velmora's own form class, from its library, with velmora's resources: its form, and its
+  # manifest, so that the box is the same themed edit control of the common controls.
+  add_benchmark(annotator_floor WIN32 ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.cpp)
+  target_link_libraries(annotator_floor PRIVATE annotator_form velmora_resources)
   vcl_gui_program(annotator_floor)
-  # velmora's manifest is made in its build folder from the project's version.
-  set(_resources ${PROJECT_BINARY_DIR}/annotator/app/resources)
-  form_resource_script(${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc
-    ${PROJECT_SOURCE_DIR}/annotator/app/Unit2.form
-    INCLUDES ${_resources} FILES ${_resources}/velmora.manifest)
 
   # The cost of the memo's two ways of writing back, in velmora's themed box: run by hand
   # (bench/write_cost.exe LINES...) when the memo's choice between them is to be set again.
-  add_benchmark(write_cost
-    ${CMAKE_CURRENT_LIST_DIR}/write_cost.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/annotator_floor.rc)
-  target_link_libraries(write_cost PRIVATE annotator_form)
+  add_benchmark(write_cost ${CMAKE_CURRENT_LIST_DIR}/write_cost.cpp)
+  target_link_libraries(write_cost PRIVATE annotator_form velmora_resources)
 endif()

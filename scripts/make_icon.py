@@ -10,7 +10,12 @@ The .ico holds 256, 48, 32, 24 and 16 pixel images at 32 bits per pixel: the 256
 PNG-compressed, as the system expects for that size, the others as BGRA bitmaps with an
 AND mask. Standard library only.
 
-    make_icon.py OUTPUT.ico [--png-dir DIR]   (--png-dir also writes each size as a PNG)
+The icon it drew is kept in the tree, where velmora's resource script finds it; the build
+does not run this. After a change to the picture, draw it again over the kept one and
+commit both:
+
+    python3 scripts/make_icon.py annotator/app/resources/velmora.ico [--png-dir DIR]
+        (--png-dir also writes each size as a PNG, to look at)
 """
 
 import argparse
@@ -238,8 +243,8 @@ def main():
             with open(os.path.join(args.png_dir, f"icon-{size}.png"), "wb") as f:
                 f.write(png(size, rows))
 
-    # Written under another name first, so that an interrupted run leaves no half file
-    # that a build would take for finished.
+    # Written under another name first, so that an interrupted run leaves the kept icon
+    # whole.
     folder = os.path.dirname(os.path.abspath(args.output))
     os.makedirs(folder, exist_ok=True)
     partial = args.output + ".part"
