@@ -64,9 +64,11 @@ inline void AppendBoxLine(std::u16string& out, const TextLines<char16_t>& lines,
     }
 }
 
-// The whole text the box is to hold, as long as lines.Size(); the lines are used up, each
-// freed once it is in (TextLines::HandOver), and only the text as read is left of them.
-std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source = LineSource::Utf16);
+// The whole text the box is to hold, as long as lines.Size(), built where there is room for
+// it (TextLines::TakeText); the lines are used up. Only the text as read is left of them,
+// unless read is Free: then that may be used as room, and is gone afterwards.
+std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source = LineSource::Utf16,
+                           TextLines<char16_t>::Read read = TextLines<char16_t>::Read::Keep);
 
 // The length of the text that takes the place of a run's characters in the text as read:
 // breakBefore ? CR LF : "", the run's lines joined by CR LF, breakAfter ? CR LF : "".
