@@ -5,7 +5,7 @@
 add_benchmark(lister_bench
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc)
-target_link_libraries(lister_bench PRIVATE lister_form)
+target_link_libraries(lister_bench PRIVATE lister_form psapi)
 form_resource_script(${CMAKE_CURRENT_LIST_DIR}/lister_bench.rc
   ${PROJECT_SOURCE_DIR}/lister/app/Unit2.form)
 

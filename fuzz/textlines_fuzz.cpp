@@ -118,15 +118,16 @@ void CheckRuns(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
                at + ": the runs written into the text as read: \"" + fuzz::Show(text) + "\"");
 }
 
-// The text taken from copies of the table, both ways: keeping the text as read, and free to
-// use it as room; and with the block given no room, then room for the whole text, so that
-// each place the text can be built in is reached: the block, the text as read (where the
-// text shrank) and a new string. Changed lines go through a mark (a letter's case flipped,
-// so that stand-ins on the wrong lines show); the others stay as read.
+// The text taken from a copy of the table, one of four ways by step: keeping the text as
+// read, or free to use it as room; with the block given no room, or room for the whole
+// text. So each place the text can be built in is reached: the block, the text as read
+// (where the text shrank) and a new string. Changed lines go through a mark (a letter's
+// case flipped, so that stand-ins on the wrong lines show); the others stay as read.
 template <class CharT>
 void CheckTake(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
-               const std::basic_string<CharT>& read, const std::string& at) {
+               const std::basic_string<CharT>& read, size_t way, const std::string& at) {
     using Text = std::basic_string<CharT>;
+    using Read = typename vcl::TextLines<CharT>::Read;
     const auto mark = [](CharT c) {
         return (c >= CharT('a') && c <= CharT('z')) || (c >= CharT('A') && c <= CharT('Z'))
                    ? CharT(c ^ 0x20)
@@ -137,22 +138,17 @@ void CheckTake(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
         if (!model.changed[i]) continue;
         for (CharT& c : shown.lines[i]) c = mark(c);
     }
-    const Text expected = shown.Join();
-    using Read = typename vcl::TextLines<CharT>::Read;
-    for (const Read how : {Read::Keep, Read::Free}) {
-        for (const size_t room : {size_t{0}, table.Size()}) {
-            const std::string where = at +
-                                      (how == Read::Keep ? ": taken, kept" : ": taken, freed") +
-                                      ", room " + std::to_string(room);
-            vcl::TextLines<CharT> copy = table;
-            copy.Reserve(room);
-            const Text text = copy.TakeText(mark, how);
-            FUZZ_CHECK(text == expected, where + ": \"" + fuzz::Show(text) + "\"");
-            FUZZ_CHECK(copy.Count() == 0 && copy.Size() == 0, where + ": lines left");
-            FUZZ_CHECK(how == Read::Free ? copy.TextAsRead().empty() : copy.TextAsRead() == read,
-                       where + ": the text as read");
-        }
-    }
+    const Read how = way % 2 == 0 ? Read::Keep : Read::Free;
+    const size_t room = way / 2 % 2 == 0 ? 0 : table.Size();
+    const std::string where = at + (how == Read::Keep ? ": taken, kept" : ": taken, freed") +
+                              ", room " + std::to_string(room);
+    vcl::TextLines<CharT> copy = table;
+    copy.Reserve(room);
+    const Text text = copy.TakeText(mark, how);
+    FUZZ_CHECK(text == shown.Join(), where + ": \"" + fuzz::Show(text) + "\"");
+    FUZZ_CHECK(copy.Count() == 0 && copy.Size() == 0, where + ": lines left");
+    FUZZ_CHECK(how == Read::Free ? copy.TextAsRead().empty() : copy.TextAsRead() == read,
+               where + ": the text as read");
 }
 
 template <class CharT>
@@ -167,7 +163,7 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
     size_t readLength = read.size();
     Compare(table, model, "as read");
     CheckRuns(table, model, "as read");
-    CheckTake(table, model, read, "as read");
+    CheckTake(table, model, read, script.size(), "as read");
 
     size_t next = 0;
     int lastPut = -1;
@@ -214,7 +210,7 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
         // What the box held, as a write-back after Clear compares the box with.
         FUZZ_CHECK(table.LengthAsRead() == readLength, at + ": the length as read");
         if (!table.Cleared()) CheckRuns(table, model, at);
-        CheckTake(table, model, read, at);
+        CheckTake(table, model, read, step, at);
     }
 }
 
