@@ -154,7 +154,7 @@ extern const char16_t* const kNoMemoryHeldAsBefore;
 
 // Writes lines, read from box and changed since, back into it as PlanMemoWrite plans, and
 // places the caret at the end of caretLine (-1: at the end of the text). The lines are
-// used up; their memory goes as the text written grows. A press costs what it changes,
+// used up; their memory goes once the text to write is joined. A press costs what it changes,
 // and the box ends holding either the lines' whole text or exactly its text as read:
 // where a replace fails, the whole text is written instead, and where that fails too the
 // text as read is put back. A planned whole write goes into a box that still holds its

@@ -38,11 +38,11 @@ public:
         while (start < all.size()) {
             const size_t brk = FindBreak(all, start);
             if (brk == View::npos) {
-                lines_.push_back({start, all.size() - start, kRead});
+                lines_.push_back({start, all.size() - start, false});
                 lastHasBreak_ = false;
                 break;
             }
-            lines_.push_back({start, brk - start, kRead});
+            lines_.push_back({start, brk - start, false});
             start = brk + 2;
         }
         readCount_ = Count();
@@ -54,8 +54,7 @@ public:
     int Count() const { return static_cast<int>(lines_.size()); }
     View Line(int index) const {
         const Span& span = lines_[static_cast<size_t>(index)];
-        return span.at != kRead ? View(block_).substr(span.at, span.size)
-                                : View(text_).substr(span.start, span.size);
+        return View(span.changed ? block_ : text_).substr(span.offset, span.size);
     }
     StringType Get(int index) const { return StringType(Line(index)); }
     // Both keep the lines as they were when they throw (no memory for the new line). A line
@@ -64,14 +63,13 @@ public:
         Span& span = lines_[static_cast<size_t>(index)];
         const size_t at = Append(text, index);
         size_ = size_ - span.size + text.size();
-        span.at = at;
-        span.size = text.size();
+        span = {at, text.size(), true};
     }
     // The new line ends in a line break; a last line without one gets one first.
     void Add(StringType text) {
         const size_t at = Append(text, Count());
         try {
-            lines_.push_back({text_.size(), text.size(), at});
+            lines_.push_back({at, text.size(), true});
         } catch (...) {
             block_.resize(at);
             throw;
@@ -95,7 +93,7 @@ public:
     bool Cleared() const { return cleared_; }
 
     // Whether line index was replaced or added since the text was read.
-    bool Changed(int index) const { return lines_[static_cast<size_t>(index)].at != kRead; }
+    bool Changed(int index) const { return lines_[static_cast<size_t>(index)].changed; }
     // Whether line index is followed by a line break in Text().
     bool BreakAfter(int index) const { return index + 1 < Count() || lastHasBreak_; }
     // The length of Text().
@@ -183,10 +181,14 @@ public:
             if (!Changed(i)) continue;
             int last = i;
             while (last + 1 < Count() && Changed(last + 1)) ++last;
+            // The lines around a run are as read, and say where it lay.
             const bool pastRead = last >= readCount_;
-            runs.push_back({i, last, lines_[static_cast<size_t>(i)].start,
-                            pastRead ? text_.size() : ReadEnd(last),
-                            i == readCount_ && !readLastHasBreak_, pastRead});
+            const size_t begin = i >= readCount_ ? text_.size() : i == 0 ? 0 : EndAsRead(i - 1) + 2;
+            const size_t end = pastRead ? text_.size()
+                               : last + 1 < readCount_
+                                   ? lines_[static_cast<size_t>(last) + 1].offset - 2
+                                   : ReadEndOfLast();
+            runs.push_back({i, last, begin, end, i == readCount_ && !readLastHasBreak_, pastRead});
             i = last;
         }
         return runs;
@@ -196,22 +198,22 @@ public:
 private:
     static constexpr CharT kBreakChars[] = {CharT('\r'), CharT('\n')};
 
-    static constexpr size_t kRead = static_cast<size_t>(-1);
-
-    // Where a line lay in the text as read (an added line: empty, at its end), its length
-    // now, and, once it is replaced or added, where it lies in the block.
+    // Where a line lies: in the text as read, or, once it is replaced or added (changed), in
+    // the block. Two words a line: where a changed line lay as read, the unchanged lines
+    // around it say. No line is as long as half the address space.
     struct Span {
-        size_t start;
-        size_t size;
-        size_t at;
+        size_t offset;
+        size_t size : sizeof(size_t) * 8 - 1;
+        size_t changed : 1;
     };
 
-    // Where line index, as read, ends in the text as read: where the next line starts, less
-    // its break, or at the end of the text, less its final break.
-    size_t ReadEnd(int index) const {
-        if (index + 1 < readCount_) return lines_[static_cast<size_t>(index) + 1].start - 2;
-        return readLength_ - (readLastHasBreak_ ? 2 : 0);
+    // Where unchanged line index ends in the text as read.
+    size_t EndAsRead(int index) const {
+        const Span& span = lines_[static_cast<size_t>(index)];
+        return span.offset + span.size;
     }
+    // Where the last line read ended, before the text's final break.
+    size_t ReadEndOfLast() const { return readLength_ - (readLastHasBreak_ ? 2 : 0); }
 
     // Appends text and a line break to the block, and returns where text begins: the new
     // text of line index (Count() for a line added).
@@ -236,7 +238,15 @@ private:
         size_t room = std::max(needed, block_.capacity() + block_.capacity() / 2);
         const size_t read = text_.size();
         if (read == 0) return room;
-        const size_t readEnd = index < readCount_ ? ReadEnd(index) : read;
+        // Where the line ends as read, which the next one says while it is as read.
+        size_t readEnd = read;
+        if (index + 1 < readCount_) {
+            const Span& next = lines_[static_cast<size_t>(index) + 1];
+            if (next.changed) return room;
+            readEnd = next.offset - 2;
+        } else if (index < readCount_) {
+            readEnd = ReadEndOfLast();
+        }
         if (readEnd > 0 && readEnd >= read / 64) {
             const double scale = static_cast<double>(read) / static_cast<double>(readEnd);
             const double block = static_cast<double>(needed) * scale;
@@ -254,15 +264,15 @@ private:
     bool BlockInOrder() const {
         size_t next = 0;
         for (const Span& span : lines_) {
-            if (span.at == kRead) continue;
-            if (span.at < next) return false;
-            next = span.at + span.size;
+            if (!span.changed) continue;
+            if (span.offset < next) return false;
+            next = span.offset + span.size;
         }
         return true;
     }
     bool NoneRead() const {
         for (const Span& span : lines_) {
-            if (span.at == kRead) return false;
+            if (!span.changed) return false;
         }
         return true;
     }
@@ -276,8 +286,10 @@ private:
     // to the back the other way round. Then the other lines and the breaks go into the gaps.
     void JoinInPlace(StringType& room, bool inBlock, size_t size) {
         using Traits = typename StringType::traits_type;
-        const auto own = [&](const Span& span) { return (span.at != kRead) == inBlock; };
-        const auto from = [&](const Span& span) { return inBlock ? span.at : span.start; };
+        const auto own = [&](const Span& span) {
+            return static_cast<bool>(span.changed) == inBlock;
+        };
+        const auto from = [](const Span& span) { return span.offset; };
         if (room.size() < size) room.resize(size);
         CharT* const data = room.data();
         size_t to = 0;
@@ -308,7 +320,7 @@ private:
     void ShowChanged(StringType& text, Shown& shown) const {
         size_t at = 0;
         for (const Span& span : lines_) {
-            if (span.at != kRead) {
+            if (span.changed) {
                 for (size_t i = at; i < at + span.size; ++i) text[i] = shown(text[i]);
             }
             at += span.size + 2;
