@@ -134,7 +134,8 @@ struct ScanTime {
     double endUpdate = 0;
 };
 
-ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
+ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines,
+                   const std::function<void()>& beforeWrite = {}) {
     ScanTime time;
     const auto start = Clock::now();
     {
@@ -149,6 +150,7 @@ ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
             throw;
         }
     }
+    if (beforeWrite) beforeWrite();
     const auto endStart = Clock::now();
     lines.EndUpdate();
     time.endUpdate = SecondsSince(endStart);
@@ -252,9 +254,16 @@ int Peak(const std::string& way, int count) {
     const std::string root = KeysRoot(count);
     BenchMemo memo;
     double seconds = 0;
+    // The peak until the list is read, before it is written: where the peak lies.
+    double readPeak = 0;
+    const auto peak = [] {
+        PROCESS_MEMORY_COUNTERS counters{};
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+        return counters.PeakWorkingSetSize / 1048576.0;
+    };
     if (way == "memo") {
         memo.Clear();
-        seconds = TimedScan(root, memo.Lines()).total;
+        seconds = TimedScan(root, memo.Lines(), [&] { readPeak = peak(); }).total;
     } else if (way == "floor") {
         const auto start = Clock::now();
         std::u16string text;
@@ -262,16 +271,16 @@ int Peak(const std::string& way, int count) {
             text += vcl::AnsiToUnicode(line);
             text += u"\r\n";
         });
+        readPeak = peak();
         SendMessageW(memo.Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         seconds = SecondsSince(start);
     } else {
         Fail("peak takes memo or floor");
     }
-    PROCESS_MEMORY_COUNTERS counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    const double total = peak();
     CheckLines(memo.Lines(), count, way.c_str());
-    std::printf("%s %d keys: %.2f s, peak %.1f MiB\n", way.c_str(), count, seconds,
-                counters.PeakWorkingSetSize / 1048576.0);
+    std::printf("%s %d keys: %.2f s, peak %.1f MiB, read %.1f MiB\n", way.c_str(), count, seconds,
+                total, readPeak);
     return 0;
 }
 

@@ -230,7 +230,8 @@ private:
     // copied, which in a huge text is what runs a 32-bit program out of address space, so
     // the block grows rarely and early: once the lines changed reach a sixty-fourth of the
     // text as read, what they made of it so far is taken as a sample of the rest, and the
-    // block gets room for as much as that sample foretells (with a sixteenth more): for the
+    // block gets room for as much as that sample foretells (with a sixty-fourth more, room
+    // beyond the text being address space that a 32-bit program lacks at its wall): for the
     // whole joined text, where most of it will be new, else for the new lines alone. Below
     // that, or where the sample was wrong, it grows by half, which copies less than doubling
     // does at the end.
@@ -255,7 +256,7 @@ private:
             const double foretold =
                 (whole > static_cast<double>(read) && 2 * block >= whole) ? whole : block;
             const double max = static_cast<double>(block_.max_size()) / 2;
-            room = std::max(room, static_cast<size_t>(std::min(foretold * 17 / 16, max)));
+            room = std::max(room, static_cast<size_t>(std::min(foretold * 65 / 64, max)));
         }
         return room;
     }
