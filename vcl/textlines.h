@@ -124,10 +124,11 @@ public:
     // Whether TakeText may use the text as read as room, or must leave it as it is.
     enum class Read { Keep, Free };
     // Text(), with every character of a changed line c given as shown(c), built where there
-    // is room for it: in the block, where its lines lie in their order and it holds room for
-    // the whole text (a press that replaced every line once holds the text there already);
-    // else in the text as read, where it may be freed and holds room; else in a new
-    // string. Afterwards no lines are left; with Read::Keep the text as read stays, for a
+    // is room for it: in the text as read, where it may be freed and holds room (the lines
+    // shrank, or it was read with room to spare); else in the block, where its lines lie in
+    // their order and it holds room for the whole text (a press that replaced every line
+    // once holds the text there already); else in a new string. The text read goes first
+    // because the block it frees is the larger hole: room the box's new text can take. Afterwards no lines are left; with Read::Keep the text as read stays, for a
     // write that may have to put it back; with Read::Free it is gone, as after Clear.
     // When it throws (no memory for a new string), the lines are only good for the bin; the
     // text as read stays with Read::Keep.
@@ -135,12 +136,12 @@ public:
     StringType TakeText(Shown&& shown, Read read) {
         const size_t size = Size();
         StringType text;
-        if (BlockInOrder() && block_.capacity() >= std::max(size, block_.size())) {
-            JoinInPlace(block_, true, size);
-            text = std::move(block_);
-        } else if (read == Read::Free && text_.capacity() >= std::max(size, text_.size())) {
+        if (read == Read::Free && text_.capacity() >= size) {
             JoinInPlace(text_, false, size);
             text = std::move(text_);
+        } else if (BlockInOrder() && block_.capacity() >= std::max(size, block_.size())) {
+            JoinInPlace(block_, true, size);
+            text = std::move(block_);
         } else {
             // Without the text as read where no line is taken from it any more.
             if (read == Read::Free && NoneRead()) StringType().swap(text_);
