@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/unix_process.h"
 #include "bench_memo.h"
 #include "guidtag/guidtag.h"
 #include "lister/scan_root.h"
@@ -254,16 +255,22 @@ int Peak(const std::string& way, int count) {
     const std::string root = KeysRoot(count);
     BenchMemo memo;
     double seconds = 0;
-    // The peak until the list is read, before it is written: where the peak lies.
+    // The peak until the list is read, and that of the write alone (Linux's peak resident
+    // size, started afresh before it), as well as the whole one: where the peak lies.
     double readPeak = 0;
     const auto peak = [] {
         PROCESS_MEMORY_COUNTERS counters{};
         GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
         return counters.PeakWorkingSetSize / 1048576.0;
     };
+    const UnixProcess self = UnixProcess::Self();
+    const auto beforeWrite = [&] {
+        readPeak = peak();
+        if (!self.ResetPeak()) Fail("cannot reset the peak resident size");
+    };
     if (way == "memo") {
         memo.Clear();
-        seconds = TimedScan(root, memo.Lines(), [&] { readPeak = peak(); }).total;
+        seconds = TimedScan(root, memo.Lines(), beforeWrite).total;
     } else if (way == "floor") {
         const auto start = Clock::now();
         std::u16string text;
@@ -271,16 +278,17 @@ int Peak(const std::string& way, int count) {
             text += vcl::AnsiToUnicode(line);
             text += u"\r\n";
         });
-        readPeak = peak();
+        beforeWrite();
         SendMessageW(memo.Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         seconds = SecondsSince(start);
     } else {
         Fail("peak takes memo or floor");
     }
     const double total = peak();
+    const double writePeak = self.StatusMiB("VmHWM");
     CheckLines(memo.Lines(), count, way.c_str());
-    std::printf("%s %d keys: %.2f s, peak %.1f MiB, read %.1f MiB\n", way.c_str(), count, seconds,
-                total, readPeak);
+    std::printf("%s %d keys: %.2f s, peak %.1f MiB, read %.1f MiB, write %.1f MiB\n", way.c_str(),
+                count, seconds, total, readPeak, writePeak);
     return 0;
 }
 

@@ -42,14 +42,14 @@ for count in "${counts[@]}"; do
   done
   "$runner" --state "$state" "$exe" remove
 done
-# Lines "memo|floor COUNT keys: SECONDS s, peak MIB MiB, read MIB MiB": the peak of the
-# whole listing, and of its reading alone, before the write.
-awk '{ way = $1; n = $2; s = $4; p = $7; r = $10
-       if (!((way, n) in peak) || p < peak[way, n]) { peak[way, n] = p; read[way, n] = r }
+# Lines "memo|floor COUNT keys: SECONDS s, peak MIB MiB, read MIB MiB, write MIB MiB": the
+# peak of the whole listing, that until the write, and that of the write alone.
+awk '{ way = $1; n = $2; s = $4; p = $7; r = $10; w = $13
+       if (!((way, n) in peak) || p < peak[way, n]) { peak[way, n] = p; read[way, n] = r; write[way, n] = w }
        if (!((way, n) in time) || s < time[way, n]) time[way, n] = s
        if (!(n in seen)) { seen[n] = 1; order[++count] = n } }
-     END { printf "%8s %12s %13s %6s %9s %10s %6s   %s\n", "keys", "memo peak", "floor peak", "p/f", "memo s", "floor s", "p/f", "peak until the write: memo, floor"
+     END { printf "%8s %12s %13s %6s %9s %10s %6s   %s\n", "keys", "memo peak", "floor peak", "p/f", "memo s", "floor s", "p/f", "peak until the write and of the write: memo, floor"
            for (k = 1; k <= count; k++) { n = order[k]
-             printf "%8d %8.1f MiB %9.1f MiB %6.2f %9.2f %10.2f %6.2f   %.1f, %.1f MiB\n", n, peak["memo", n], peak["floor", n],
+             printf "%8d %8.1f MiB %9.1f MiB %6.2f %9.2f %10.2f %6.2f   %.1f, %.1f MiB; %.1f, %.1f MiB\n", n, peak["memo", n], peak["floor", n],
                peak["memo", n] / peak["floor", n], time["memo", n], time["floor", n], time["memo", n] / time["floor", n],
-               read["memo", n], read["floor", n] } }' "$figures"
+               read["memo", n], read["floor", n], write["memo", n], write["floor", n] } }' "$figures"
