@@ -6,10 +6,10 @@
 //
 //   press_drive.exe PROGRAM.exe lines|tagged|mixed|longline|longlines|sparse SIZE [again]
 //
-// lines: SIZE lines of the usual kind (8 in 10 hold a GUID); tagged: SIZE of those that do; mixed: about SIZE characters of lines of mixed
-// length with surrogate pairs; longline: one line of SIZE characters; longlines: about SIZE
-// characters of GUID lines of 3,000 characters each; sparse: SIZE lines, one in a thousand
-// with a GUID. Afterwards the box must hold the annotation pass's result
+// lines: SIZE lines of the usual kind (8 in 10 hold a GUID); tagged: SIZE of those that
+// do; mixed: about SIZE characters of lines of mixed length with surrogate pairs;
+// longline: one line of SIZE characters; longlines: about SIZE characters of GUID lines of
+// 3,000 characters each; sparse: SIZE lines, one in a thousand with a GUID. Afterwards the box must hold the annotation pass's result
 // on the same lines, computed here. The floor is handed that result before it starts, in
 // a named shared memory block, and writes it. With "again", 10 more lines are then pasted
 // at the end and the button pressed a second time, as a user works in steps; the floor

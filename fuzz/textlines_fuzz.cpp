@@ -133,10 +133,17 @@ void CheckTake(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
                    ? CharT(c ^ 0x20)
                    : c;
     };
-    Model<CharT> shown = model;
-    for (size_t i = 0; i < shown.lines.size(); ++i) {
-        if (!model.changed[i]) continue;
-        for (CharT& c : shown.lines[i]) c = mark(c);
+    Text expected;
+    for (size_t i = 0; i < model.lines.size(); ++i) {
+        const size_t from = expected.size();
+        expected += model.lines[i];
+        if (model.changed[i]) {
+            for (size_t c = from; c < expected.size(); ++c) expected[c] = mark(expected[c]);
+        }
+        if (i + 1 < model.lines.size() || model.lastBreak) {
+            expected += CharT('\r');
+            expected += CharT('\n');
+        }
     }
     const Read how = way % 2 == 0 ? Read::Keep : Read::Free;
     const size_t room = way / 2 % 2 == 0 ? 0 : table.Size();
@@ -145,7 +152,7 @@ void CheckTake(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
     vcl::TextLines<CharT> copy = table;
     copy.Reserve(room);
     const Text text = copy.TakeText(mark, how);
-    FUZZ_CHECK(text == shown.Join(), where + ": \"" + fuzz::Show(text) + "\"");
+    FUZZ_CHECK(text == expected, where + ": \"" + fuzz::Show(text) + "\"");
     FUZZ_CHECK(copy.Count() == 0 && copy.Size() == 0, where + ": lines left");
     FUZZ_CHECK(how == Read::Free ? copy.TextAsRead().empty() : copy.TextAsRead() == read,
                where + ": the text as read");

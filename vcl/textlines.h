@@ -127,9 +127,11 @@ public:
     // is room for it: in the text as read, where it may be freed and holds room (the lines
     // shrank, or it was read with room to spare); else in the block, where its lines lie in
     // their order and it holds room for the whole text (a press that replaced every line
-    // once holds the text there already); else in a new string. The text read goes first
-    // because the block it frees is the larger hole: room the box's new text can take. Afterwards no lines are left; with Read::Keep the text as read stays, for a
-    // write that may have to put it back; with Read::Free it is gone, as after Clear.
+    // once holds the text there already); else in a new string. The text read goes first:
+    // the block it then frees is the larger hole, which the box's own copy of the new text
+    // can take where address space is short. Afterwards no lines are left; with Read::Keep
+    // the text as read stays, for a write that may have to put it back; with Read::Free it
+    // is gone, as after Clear.
     // When it throws (no memory for a new string), the lines are only good for the bin; the
     // text as read stays with Read::Keep.
     template <class Shown>
