@@ -5,6 +5,8 @@
 #            annotator_floor (velmora's window whose press is one WM_GETTEXT and one
 #            WM_SETTEXT of the press's result, handed to it beforehand); then 10 lines
 #            pasted at the end and a second press, against the floor's second press;
+#   tagged:  velmora at the same sizes on lines that every one hold a GUID, against the
+#            floor;
 #   sparse:  velmora on 1,000,000 lines of which one in 1,000 holds a GUID, against the
 #            floor;
 #   brakkon: the write of its list of 100,000 and 400,000 lines, against one WM_SETTEXT of
@@ -16,18 +18,18 @@
 # annotation pass run on the same lines.
 #
 #   bench/huge_bench.sh [BUILD_DIR [PARTS]]   default build/windows (built first) and
-#                                             PARTS "velmora sparse brakkon mixed"
+#                                             PARTS "velmora tagged sparse brakkon mixed"
 #   ROUNDS=3 bench/huge_bench.sh ...          each program and its floor three times in
 #                                             turn; the fastest run of each counts (a busy
 #                                             machine only ever adds time)
-#   SIZES="200000" bench/huge_bench.sh ...    velmora's first part at these sizes only
+#   SIZES="200000" bench/huge_bench.sh ...    velmora's and tagged's sizes
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 # Absolute: the drive finds the program's Unix process by its whole path, and a relative one
 # matches the same program of another tree run at the same time.
 build=$(realpath -m "${1:-$root/build/windows}")
-parts=" ${2:-velmora sparse brakkon mixed} "
+parts=" ${2:-velmora tagged sparse brakkon mixed} "
 rounds=${ROUNDS:-1}
 sizes=${SIZES:-100000 200000 1000000}
 part() { [[ $parts == *" $1 "* ]]; }
@@ -72,6 +74,11 @@ pair() {
 if part velmora; then
   for n in $sizes; do
     pair velmora $n "$drive" "$velmora" lines $n again -- "$drive" "$floor" lines $n again
+  done
+fi
+if part tagged; then
+  for n in $sizes; do
+    pair velmora-tagged $n "$drive" "$velmora" tagged $n -- "$drive" "$floor" tagged $n
   done
 fi
 if part sparse; then

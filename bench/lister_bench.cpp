@@ -10,10 +10,16 @@
 // not scale shows up here. The scan's time over the floor's is the figure that counts.
 //
 //   lister_bench.exe [count...]     default: 10000 100000
+//   lister_bench.exe keys COUNT | peak memo|floor COUNT | remove
+//                                   the steps of the peak pairs (lister_bench.sh): the keys
+//                                   made, one listing into the memo or its floor in a
+//                                   process of its own, the keys removed
 //
 // The keys are made by the program itself below HKEY_CLASSES_ROOT and removed at the end;
 // run it in a throwaway prefix (lister_bench.sh does).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,10 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/unix_process.h"
 #include "bench_memo.h"
 #include "guidtag/guidtag.h"
 #include "lister/scan_root.h"
 #include "vcl/classes.h"
+#include "vcl/unicode.h"
 #include "vcl/win32/registry.h"
 
 namespace {
@@ -65,10 +73,15 @@ std::string DefaultValue(int index) {
     return value;
 }
 
+// The root that MakeKeys(count) makes.
+std::string KeysRoot(int count) {
+    return std::string(kBenchRoot) + "\\Keys" + std::to_string(count);
+}
+
 // The scan root's path below HKEY_CLASSES_ROOT. Names ascend, so that each key is appended
 // to its parent's sorted list instead of inserted into it.
 std::string MakeKeys(int count) {
-    const std::string root = std::string(kBenchRoot) + "\\Keys" + std::to_string(count);
+    const std::string root = KeysRoot(count);
     HKEY classes = nullptr;
     Check(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes", 0, KEY_ALL_ACCESS, &classes),
           "opening the classes key");
@@ -122,7 +135,8 @@ struct ScanTime {
     double endUpdate = 0;
 };
 
-ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
+ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines,
+                   const std::function<void()>& beforeWrite = {}) {
     ScanTime time;
     const auto start = Clock::now();
     {
@@ -137,6 +151,7 @@ ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
             throw;
         }
     }
+    if (beforeWrite) beforeWrite();
     const auto endStart = Clock::now();
     lines.EndUpdate();
     time.endUpdate = SecondsSince(endStart);
@@ -148,7 +163,8 @@ ScanTime TimedScan(const std::string& root, vcl::TStrings<char>& lines) {
 // the calls that the scan's steps name: the root opened, counted and listed, then for each
 // GUID-named subkey an open by its path from HKEY_CLASSES_ROOT, the default value's size,
 // its data, and the close.
-double FloorScan(const std::string& root, std::vector<std::string>& lines) {
+template <class Each>
+double FloorScan(const std::string& root, Each&& each) {
     const auto start = Clock::now();
     HKEY key = nullptr;
     Check(RegOpenKeyExA(HKEY_CLASSES_ROOT, root.c_str(), 0, KEY_READ, &key), "opening " + root);
@@ -187,9 +203,13 @@ double FloorScan(const std::string& root, std::vector<std::string>& lines) {
             if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
             RegCloseKey(sub);
         }
-        lines.push_back(guidtag::FormatTaggedLine<char>(guidtag::GuidTag(guid), guid, shown));
+        each(guidtag::FormatTaggedLine<char>(guidtag::GuidTag(guid), guid, shown));
     }
     return SecondsSince(start);
+}
+
+double FloorScan(const std::string& root, std::vector<std::string>& lines) {
+    return FloorScan(root, [&](std::string&& line) { lines.push_back(std::move(line)); });
 }
 
 struct Figures {
@@ -225,9 +245,73 @@ void CheckLines(vcl::TStrings<char>& lines, int count, const char* where) {
     }
 }
 
+// One listing into brakkon's memo on a fresh window, in a process of its own, so that its
+// peak working set is the listing's: the program's way (the memo cleared, then the scan
+// inside one update, written back as the update ends), or the floor's (the same keys read
+// by the plain calls, each line appended to one wide text as it is made, and that text
+// written with one WM_SETTEXT). Prints the seconds and the peak, taken before the box is
+// read back and checked.
+int Peak(const std::string& way, int count) {
+    const std::string root = KeysRoot(count);
+    BenchMemo memo;
+    double seconds = 0;
+    // The peak until the list is read, and that of the write alone (Linux's peak resident
+    // size, started afresh before it), as well as the whole one: where the peak lies.
+    double readPeak = 0;
+    const auto peak = [] {
+        PROCESS_MEMORY_COUNTERS counters{};
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+        return counters.PeakWorkingSetSize / 1048576.0;
+    };
+    const UnixProcess self = UnixProcess::Self();
+    const auto beforeWrite = [&] {
+        readPeak = peak();
+        if (!self.ResetPeak()) Fail("cannot reset the peak resident size");
+    };
+    if (way == "memo") {
+        memo.Clear();
+        seconds = TimedScan(root, memo.Lines(), beforeWrite).total;
+    } else if (way == "floor") {
+        const auto start = Clock::now();
+        std::u16string text;
+        FloorScan(root, [&](std::string&& line) {
+            text += vcl::AnsiToUnicode(line);
+            text += u"\r\n";
+        });
+        beforeWrite();
+        SendMessageW(memo.Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        seconds = SecondsSince(start);
+    } else {
+        Fail("peak takes memo or floor");
+    }
+    const double total = peak();
+    const double writePeak = self.StatusMiB("VmHWM");
+    CheckLines(memo.Lines(), count, way.c_str());
+    std::printf("%s %d keys: %.2f s, peak %.1f MiB, read %.1f MiB, write %.1f MiB\n", way.c_str(),
+                count, seconds, total, readPeak, writePeak);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The steps of the peak pairs, which lister_bench.sh runs each in a process of its own.
+    const std::string step = argc > 1 ? argv[1] : "";
+    if (step == "keys" && argc == 3) {
+        MakeKeys(std::atoi(argv[2]));
+        return 0;
+    }
+    if (step == "peak" && argc == 4) {
+        try {
+            return Peak(argv[2], std::atoi(argv[3]));
+        } catch (const std::exception& error) {
+            Fail(std::string("error: ") + error.what());
+        }
+    }
+    if (step == "remove" && argc == 2) {
+        RemoveKeys();
+        return 0;
+    }
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {10000, 100000};

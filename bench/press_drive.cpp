@@ -4,12 +4,12 @@
 // returned, then read the box back (copied out in pieces) and check it. The program is velmora.exe or its floor,
 // annotator_floor.exe; both keep velmora's window, so one driver serves both.
 //
-//   press_drive.exe PROGRAM.exe lines|mixed|longline|longlines|sparse SIZE [again]
+//   press_drive.exe PROGRAM.exe lines|tagged|mixed|longline|longlines|sparse SIZE [again]
 //
-// lines: SIZE lines of the usual kind; mixed: about SIZE characters of lines of mixed
-// length with surrogate pairs; longline: one line of SIZE characters; longlines: about SIZE
-// characters of GUID lines of 3,000 characters each; sparse: SIZE lines, one in a thousand
-// with a GUID. Afterwards the box must hold the annotation pass's result
+// lines: SIZE lines of the usual kind (8 in 10 hold a GUID); tagged: SIZE of those that
+// do; mixed: about SIZE characters of lines of mixed length with surrogate pairs;
+// longline: one line of SIZE characters; longlines: about SIZE characters of GUID lines of
+// 3,000 characters each; sparse: SIZE lines, one in a thousand with a GUID. Afterwards the box must hold the annotation pass's result
 // on the same lines, computed here. The floor is handed that result before it starts, in
 // a named shared memory block, and writes it. With "again", 10 more lines are then pasted
 // at the end and the button pressed a second time, as a user works in steps; the floor
@@ -200,9 +200,10 @@ int Wrong(const std::u16string& shown, const std::u16string& expected, const cha
 int wmain(int argc, wchar_t** argv) {
     const bool again = argc == 5 && std::wstring(argv[4]) == L"again";
     if (argc != 4 && !again) {
-        std::fprintf(stderr,
-                     "usage: press_drive PROGRAM.exe lines|mixed|longline|longlines|sparse SIZE "
-                     "[again]\n");
+        std::fprintf(
+            stderr,
+            "usage: press_drive PROGRAM.exe lines|tagged|mixed|longline|longlines|sparse SIZE "
+            "[again]\n");
         return 2;
     }
     const std::wstring exe = argv[1];
@@ -212,6 +213,12 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::u16string> lines;
     if (kind == L"lines") {
         lines = texts::MakeBoxLines(static_cast<int>(size));
+    } else if (kind == L"tagged") {
+        // The lines that hold no GUID begin with a word; the others with two spaces.
+        for (auto& line : texts::MakeBoxLines(static_cast<int>(size + size / 4 + 10))) {
+            if (lines.size() == size) break;
+            if (line.compare(0, 2, u"  ") == 0) lines.push_back(std::move(line));
+        }
     } else if (kind == L"mixed") {
         lines = texts::MakeMixedLines(size);
     } else if (kind == L"longline") {

@@ -35,6 +35,13 @@ public:
         FindClose(search);
     }
 
+    // The calling program's own process.
+    static UnixProcess Self() {
+        UnixProcess self;
+        self.dir_ = L"Z:\\proc\\self";
+        return self;
+    }
+
     bool Found() const { return !dir_.empty(); }
 
     // Linux starts the peak resident size afresh from the current one. False when it cannot.
@@ -57,6 +64,8 @@ public:
     }
 
 private:
+    UnixProcess() = default;
+
     static std::string ReadFile(const std::wstring& path) {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr);

@@ -5,9 +5,10 @@
 // after a replace) are compared with what the vector gives, counted independently; and the
 // changed runs, spliced into the text as read, must give the vector's joined text, as the
 // memo's write-back of the runs into the control must give the whole text (but not after
-// a Clear, which the write-back writes whole). The lines handed
-// over one by one, as the write-back joins them, must give the joined text too, and leave
-// only the text as read. Not checked here: the write-back's choices, its stand-ins and what
+// a Clear, which the write-back writes whole). The text taken whole, as the write-back
+// joins it, wherever it is built, must give the joined text too, with only the changed
+// lines marked, and leave only the text as read, or nothing where it may use that as room.
+// Not checked here: the write-back's choices, its stand-ins and what
 // a failing box is left holding (tests/unit/memo_write_test.cpp), and running out of memory
 // (the unit tests' failing allocators).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -27,7 +28,8 @@ template <class CharT>
 struct Model {
     using Text = std::basic_string<CharT>;
     std::vector<Text> lines;
-    bool lastBreak = true;  // whether the last line is followed by CR LF
+    std::vector<bool> changed;  // replaced or added since the read
+    bool lastBreak = true;      // whether the last line is followed by CR LF
 
     // Lines end at CR LF; an empty rest after the last CR LF is no line.
     static Model Split(const Text& text) {
@@ -46,6 +48,7 @@ struct Model {
             m.lines.push_back(line);
             m.lastBreak = false;
         }
+        m.changed.assign(m.lines.size(), false);
         return m;
     }
 
@@ -115,22 +118,44 @@ void CheckRuns(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
                at + ": the runs written into the text as read: \"" + fuzz::Show(text) + "\"");
 }
 
-// The lines handed over, from a copy of the table, joined with their breaks.
+// The text taken from a copy of the table, one of four ways by step: keeping the text as
+// read, or free to use it as room; with the block given no room, or room for the whole
+// text. So each place the text can be built in is reached: the block, the text as read
+// (where the text shrank) and a new string. Changed lines go through a mark (a letter's
+// case flipped, so that stand-ins on the wrong lines show); the others stay as read.
 template <class CharT>
-void CheckHandOver(vcl::TextLines<CharT> table, const Model<CharT>& model,
-                   const std::basic_string<CharT>& read, const std::string& at) {
-    std::basic_string<CharT> joined;
-    int index = 0;
-    table.HandOver([&](std::basic_string_view<CharT> line, bool /*changed*/, bool breakAfter) {
-        FUZZ_CHECK(
-            breakAfter == (static_cast<size_t>(index) + 1 < model.lines.size() || model.lastBreak),
-            at + ", handed over line " + std::to_string(index));
-        ++index;
-        joined += line;
-        if (breakAfter) joined += vcl::TextLines<CharT>::LineBreak();
-    });
-    FUZZ_CHECK(joined == model.Join(), at + ": the lines handed over");
-    FUZZ_CHECK(table.Count() == 0 && table.TextAsRead() == read, at + ": after the hand-over");
+void CheckTake(const vcl::TextLines<CharT>& table, const Model<CharT>& model,
+               const std::basic_string<CharT>& read, size_t way, const std::string& at) {
+    using Text = std::basic_string<CharT>;
+    using Read = typename vcl::TextLines<CharT>::Read;
+    const auto mark = [](CharT c) {
+        return (c >= CharT('a') && c <= CharT('z')) || (c >= CharT('A') && c <= CharT('Z'))
+                   ? CharT(c ^ 0x20)
+                   : c;
+    };
+    Text expected;
+    for (size_t i = 0; i < model.lines.size(); ++i) {
+        const size_t from = expected.size();
+        expected += model.lines[i];
+        if (model.changed[i]) {
+            for (size_t c = from; c < expected.size(); ++c) expected[c] = mark(expected[c]);
+        }
+        if (i + 1 < model.lines.size() || model.lastBreak) {
+            expected += CharT('\r');
+            expected += CharT('\n');
+        }
+    }
+    const Read how = way % 2 == 0 ? Read::Keep : Read::Free;
+    const size_t room = way / 2 % 2 == 0 ? 0 : table.Size();
+    const std::string where = at + (how == Read::Keep ? ": taken, kept" : ": taken, freed") +
+                              ", room " + std::to_string(room);
+    vcl::TextLines<CharT> copy = table;
+    copy.Reserve(room);
+    const Text text = copy.TakeText(mark, how);
+    FUZZ_CHECK(text == expected, where + ": \"" + fuzz::Show(text) + "\"");
+    FUZZ_CHECK(copy.Count() == 0 && copy.Size() == 0, where + ": lines left");
+    FUZZ_CHECK(how == Read::Free ? copy.TextAsRead().empty() : copy.TextAsRead() == read,
+               where + ": the text as read");
 }
 
 template <class CharT>
@@ -145,7 +170,7 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
     size_t readLength = read.size();
     Compare(table, model, "as read");
     CheckRuns(table, model, "as read");
-    CheckHandOver(table, model, read, "as read");
+    CheckTake(table, model, read, script.size(), "as read");
 
     size_t next = 0;
     int lastPut = -1;
@@ -161,11 +186,13 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
                 if (op % 5 == 0 || lastPut < 0 || lastPut >= count) lastPut = (op / 5) % count;
                 table.Put(lastPut, line);
                 model.lines[static_cast<size_t>(lastPut)] = line;
+                model.changed[static_cast<size_t>(lastPut)] = true;
                 what = "Put " + std::to_string(lastPut);
                 break;
             case 2:
                 table.Add(line);
                 model.lines.push_back(line);
+                model.changed.push_back(true);
                 model.lastBreak = true;
                 what = "Add";
                 break;
@@ -190,7 +217,7 @@ void Run(const std::vector<std::uint8_t>& script, const std::string& start,
         // What the box held, as a write-back after Clear compares the box with.
         FUZZ_CHECK(table.LengthAsRead() == readLength, at + ": the length as read");
         if (!table.Cleared()) CheckRuns(table, model, at);
-        CheckHandOver(table, model, read, at);
+        CheckTake(table, model, read, step, at);
     }
 }
 

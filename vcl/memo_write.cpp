@@ -14,18 +14,9 @@ const char16_t* const kNoMemoryHeldAsBefore =
     u"Out of memory: the changed lines could not be written into the text box; it holds its "
     u"text as before";
 
-std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source) {
-    std::u16string text;
-    text.reserve(lines.Size());
-    lines.HandOver([&](std::u16string_view line, bool changed, bool breakAfter) {
-        if (changed) {
-            AppendShown(text, line, source);
-        } else {
-            text += line;
-        }
-        if (breakAfter) text += TextLines<char16_t>::LineBreak();
-    });
-    return text;
+std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source,
+                           TextLines<char16_t>::Read read) {
+    return lines.TakeText([source](char16_t c) { return StandIn(c, source); }, read);
 }
 
 MemoWrite PlanMemoWrite(const TextLines<char16_t>& lines) {
@@ -105,12 +96,10 @@ void WriteBackMemo(MemoBox& box, Lines lines, int caretLine, LineSource source) 
     bool written = false;
     try {
         // Into a box untouched, the text as read is no longer needed once the text to write
-        // is joined, and not even for the join when every line was replaced: it goes as
-        // early as it can, so that the text read, the lines and the text joined are never
-        // all held at once where the lines alone make the new text.
-        if (touched == Touched::None) lines.FreeTextAsReadIfUnused();
-        const std::u16string text = TakeBoxText(lines, source);
-        if (touched == Touched::None) lines.Clear();
+        // is joined: the join may build it there, and frees it as early as it can, so that
+        // the text read, the lines and the text joined are never all held at once.
+        const std::u16string text = TakeBoxText(
+            lines, source, touched == Touched::None ? Lines::Read::Free : Lines::Read::Keep);
         written = Wrote([&] { return box.TrySetText(text); });
     } catch (const std::bad_alloc&) {
         if (touched == Touched::None) throw Exception(kNoMemoryHeldAsBefore);

@@ -64,9 +64,11 @@ inline void AppendBoxLine(std::u16string& out, const TextLines<char16_t>& lines,
     }
 }
 
-// The whole text the box is to hold, as long as lines.Size(); the lines are used up, each
-// freed once it is in (TextLines::HandOver), and only the text as read is left of them.
-std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source = LineSource::Utf16);
+// The whole text the box is to hold, as long as lines.Size(), built where there is room for
+// it (TextLines::TakeText); the lines are used up. Only the text as read is left of them,
+// unless read is Free: then that may be used as room, and is gone afterwards.
+std::u16string TakeBoxText(TextLines<char16_t>& lines, LineSource source = LineSource::Utf16,
+                           TextLines<char16_t>::Read read = TextLines<char16_t>::Read::Keep);
 
 // The length of the text that takes the place of a run's characters in the text as read:
 // breakBefore ? CR LF : "", the run's lines joined by CR LF, breakAfter ? CR LF : "".
@@ -152,7 +154,7 @@ extern const char16_t* const kNoMemoryHeldAsBefore;
 
 // Writes lines, read from box and changed since, back into it as PlanMemoWrite plans, and
 // places the caret at the end of caretLine (-1: at the end of the text). The lines are
-// used up; their memory goes as the text written grows. A press costs what it changes,
+// used up; their memory goes once the text to write is joined. A press costs what it changes,
 // and the box ends holding either the lines' whole text or exactly its text as read:
 // where a replace fails, the whole text is written instead, and where that fails too the
 // text as read is put back. A planned whole write goes into a box that still holds its

@@ -77,6 +77,12 @@ TEST(RunText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
              l.Add(u"c");
          },
          u"a\r\nB\r\nc\r\n", 1},
+        {"a line replaced twice: only the last text shows", u"a\r\nb\r\nc",
+         [](Lines& l) {
+             l.Put(1, u"first\r\n");
+             l.Put(1, u"B");
+         },
+         u"a\r\nB\r\nc", 1},
         {"an added line replaced", u"a\r\nb\r\n",
          [](Lines& l) {
              l.Add(u"c");
@@ -109,6 +115,73 @@ TEST(RunText, ChangedRunsGiveTheWholeTextWithStandInsOnlyOnChangedLines) {
         EXPECT_EQ(taken.TextAsRead(), c.read);
         EXPECT_EQ(lines.ChangedRuns().size(), c.runs);
         EXPECT_EQ(WrittenByRuns(lines), c.box);
+    }
+}
+
+// The whole text is the same wherever it is built: in the block (where its lines lie in
+// order and it has room), in the text as read (where that may go and has room: the lines
+// shrank) or in a new string; and the text as read stays unless it may go.
+TEST(TakeBoxText, GivesTheSameTextWhereverItIsBuilt) {
+    const std::u16string read = u"0: zero\r\nkeep\r\n2: two\r\n3: three";
+    const struct {
+        const char* what;
+        std::function<void(Lines&)> change;
+        std::u16string box;
+    } cases[] = {
+        {"every line replaced in order",
+         [](Lines& l) {
+             for (int i = 0; i < l.Count(); ++i) l.Put(i, u"L\n" + vcl::IntToStr<char16_t>(i));
+         },
+         u"L\u240A0\r\nL\u240A1\r\nL\u240A2\r\nL\u240A3"},
+        {"every line replaced, the last first",
+         [](Lines& l) {
+             for (int i = l.Count() - 1; i >= 0; --i) l.Put(i, u"L" + vcl::IntToStr<char16_t>(i));
+         },
+         u"L0\r\nL1\r\nL2\r\nL3"},
+        {"lines that grow, one kept between",
+         [](Lines& l) {
+             l.Put(0, u"TAG zero and more\r");
+             l.Put(2, u"TAG two and more");
+         },
+         u"TAG zero and more\u240D\r\nkeep\r\nTAG two and more\r\n3: three"},
+        {"lines that shrink, then one that grows",
+         [](Lines& l) {
+             l.Put(0, u"0");
+             l.Put(2, u"");
+             l.Put(3, u"three, longer than before\n");
+         },
+         u"0\r\nkeep\r\n\r\nthree, longer than before\u240A"},
+        {"a line replaced twice, then one added",
+         [](Lines& l) {
+             l.Put(2, u"a long first text for line two");
+             l.Put(2, u"2");
+             l.Add(std::u16string(u"four\0", 5));
+         },
+         std::u16string(u"0: zero\r\nkeep\r\n2\r\n3: three\r\nfour\u2400\r\n")},
+        {"cleared and added",
+         [](Lines& l) {
+             l.Clear();
+             l.Add(u"x");
+             l.Add(u"y\r");
+         },
+         u"x\r\ny\u240D\r\n"},
+    };
+    using Read = Lines::Read;
+    for (const auto& c : cases) {
+        for (const Read how : {Read::Keep, Read::Free}) {
+            for (const size_t room : {size_t{0}, size_t{200}}) {
+                SCOPED_TRACE(std::string(c.what) + (how == Read::Keep ? ", kept" : ", freed") +
+                             ", room " + std::to_string(room));
+                Lines lines(read);
+                c.change(lines);
+                lines.Reserve(room);
+                const bool cleared = lines.Cleared();
+                EXPECT_EQ(vcl::TakeBoxText(lines, vcl::LineSource::Utf16, how), c.box);
+                EXPECT_EQ(lines.Count(), 0);
+                EXPECT_EQ(lines.TextAsRead(), how == Read::Free || cleared ? u"" : read);
+                EXPECT_EQ(lines.LengthAsRead(), read.size());
+            }
+        }
     }
 }
 
