@@ -162,7 +162,7 @@ reg_put "$explorer" Desktop "$desktop" && reg_put "$desktops" "$desktop" 1600x12
 
 # Output goes to files: the wineserver that this starts inherits them and would hold a pipe
 # open until it ends.
-wine "$build/tests/e2e/driver_cli.exe" "$program" "$exe" \
+wine "$build/tools/driver/driver_cli.exe" "$program" "$exe" \
   --ready "$work/ready" --close "$work/close" \
   >"$work/stdout" 2>"$work/stderr" </dev/null &
 driver=$!
