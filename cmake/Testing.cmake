@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # The Wine runner and the folder of its prefixes, for the Windows tests of this tree.
 set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
@@ -28,10 +26,12 @@ endmacro()
 # add_gtest(<name> SOURCES <files...> LIBRARIES <targets...>
 #           [SERVER <name>] [LOCK <names...>] [TIMEOUT <seconds>])
 # One call per test binary, and one ctest test of the same name that runs all its cases in
-# one process: under Wine a process costs a tenth of a second of processor time to start,
-# more than most cases take. In a Windows tree it runs under the Wine runner on the Wine
-# server SERVER (default "main"): servers run side by side, each with its own prefix (a
-# copy made once per run), its own display and, where it has one, its own locale. LOCK
+# one process, in every tree: under Wine a process costs a tenth of a second of processor
+# time to start, and under the sanitizers a few hundredths, more than most cases take (a
+# failed case is named in the test's output). In a Windows tree it runs under the Wine
+# runner on the Wine server SERVER (default "main"): servers run side by side, each with its
+# own prefix (a copy made once per run), its own display and, where it has one, its own
+# locale. A case that needs another server goes into a binary of its own. LOCK
 # names resources of that server that the binary takes while it runs ("desktop": windows
 # that take the foreground; "hkcr": keys that every scan reads). The "quiet" server runs one
 # binary at a time, once the other servers have started, for cases that need the registry
