@@ -1,7 +1,6 @@
 // The lister's key scan (lister/scan_root.h) in the double-byte ANSI code page 932
-// (Shift_JIS), on keys whose names and values are written through the wide API. A binary of
-// its own, as the code page comes from the locale that its Wine server starts in (a
-// Japanese one).
+// (Shift_JIS), on keys whose names and values are written through the wide API. In the
+// binary code_page_932_test, whose Wine server takes the code page from its Japanese locale.
 #include <windows.h>
 
 #include <string>

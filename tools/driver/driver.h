@@ -42,9 +42,11 @@ bool WaitUntil(const std::function<bool()>& ready, Millis timeout = kDefaultTime
 class Process {
 public:
     // Starts exe with its own folder as working folder. show is passed through STARTUPINFO
-    // (STARTF_USESHOWWINDOW); std::nullopt passes no show command at all.
+    // (STARTF_USESHOWWINDOW); std::nullopt passes no show command at all. No arguments is
+    // {} and not L"": GCC 12 inlines the copy of the literal into callers and warns of a
+    // read out of its bounds that the copy cannot make.
     static Process Start(const std::wstring& exe, std::optional<WORD> show = SW_SHOWNORMAL,
-                         const std::wstring& arguments = L"");
+                         const std::wstring& arguments = {});
 
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;

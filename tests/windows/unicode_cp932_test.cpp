@@ -1,6 +1,5 @@
-// The conversions of vcl/unicode.h in the double-byte ANSI code page 932 (Shift_JIS). A
-// binary of its own, as the code page comes from the locale that the Wine server starts in
-// (a Japanese one): Windows only.
+// The conversions of vcl/unicode.h through the system, in the double-byte ANSI code page 932
+// (Shift_JIS), which the binary's Wine server takes from its Japanese locale.
 #include "vcl/unicode.h"
 
 #include <windows.h>
