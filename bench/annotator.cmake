@@ -9,7 +9,7 @@ target_link_libraries(annotator_bench PRIVATE annotator_pass)
 
 if(WIN32)
   add_benchmark(press_drive ${CMAKE_CURRENT_LIST_DIR}/press_drive.cpp)
-  target_link_libraries(press_drive PRIVATE annotator_pass psapi e2e_driver)
+  target_link_libraries(press_drive PRIVATE annotator_pass psapi driver)
   target_compile_definitions(press_drive PRIVATE UNICODE _UNICODE NOMINMAX)
   if(MINGW)
     target_link_options(press_drive PRIVATE -municode)
@@ -17,7 +17,7 @@ if(WIN32)
 
   # One press of velmora or its floor on a text of a given size, for bench/wall_bench.sh.
   add_benchmark(wall_drive ${CMAKE_CURRENT_LIST_DIR}/wall_drive.cpp)
-  target_link_libraries(wall_drive PRIVATE annotator_pass e2e_driver)
+  target_link_libraries(wall_drive PRIVATE annotator_pass driver)
   target_compile_definitions(wall_drive PRIVATE UNICODE _UNICODE NOMINMAX)
   if(MINGW)
     target_link_options(wall_drive PRIVATE -municode)

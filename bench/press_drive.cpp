@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "bench/unix_process.h"
-#include "tests/e2e/driver.h"
 #include "tests/texts/annotated.h"
 #include "tests/texts/annotator_lines.h"
+#include "tools/driver/driver.h"
 
 namespace {
 

@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "bench/unix_process.h"
-#include "tests/e2e/driver.h"
 #include "tests/texts/annotated.h"
+#include "tools/driver/driver.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # The Wine runner and the folder of its prefixes, for the Windows tests of this tree.
 set(WINE_RUNNER ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 set(WINE_STATE ${CMAKE_BINARY_DIR}/wine)
@@ -25,101 +23,22 @@ macro(find_googletest)
   endif()
 endmacro()
 
-# add_gtest(<name> SOURCES <files...> LIBRARIES <targets...> [PREFIX <text>]
-#           [SERVER <name>] [LOCK <names...>] [QUIET <regex>...]
-#           [PLACE <regex> <server> ...] [TIMEOUT <regex> <seconds> ...])
-# One call per test binary. Natively every case of it becomes one ctest test, discovered by
-# running the binary; PREFIX goes before each case's name, for one test source built into
-# several binaries. A Windows build cannot run it at build time, so there the cases are read
-# from the sources and run in batches (one ctest test per server and time limit, named
-# "<name>@<server>", or after its case when it holds one), and a test "<name>.listed"
-# checks under Wine that the binary lists exactly those cases (a case made by a helper
-# macro would otherwise never run). Each case runs under the Wine runner on the Wine
-# server SERVER (default "main"): servers run side by side, each with its own prefix (a
-# copy made once per run) and its own display. LOCK names resources of that server that
-# the cases take one at a time ("desktop": windows that take the foreground; "hkcr": keys
-# that every scan reads). Cases whose name matches one of the QUIET regexes need a server
-# where nothing else runs (tight registry loops, full scans, keys at the registry's limits):
-# they run on the "quiet" server, one at a time, once the other servers have started.
-# PLACE moves the cases matching a regex to another server (with the same locks there), so
-# that long chains of locked cases run side by side. A case may run for 300 seconds, or for
-# as long as TIMEOUT gives the cases matching a regex. Every regex of QUIET, PLACE and
-# TIMEOUT must match at least one case, or the configuration stops: a renamed case never
-# changes its server or its time limit unseen. Give QUIET one regex per case (not one
-# alternation), so that each is checked.
-# value_for_case(<out> <case> <default> [<regex> <value> ...]): the value of the last regex
-# that the case's name matches, else the default.
-function(value_for_case out case default)
-  set(value ${default})
-  set(pairs ${ARGN})
-  while(pairs)
-    list(POP_FRONT pairs regex candidate)
-    if(case MATCHES "${regex}")
-      set(value ${candidate})
-    endif()
-  endwhile()
-  set(${out} ${value} PARENT_SCOPE)
-endfunction()
-
-# gtest_cases_in_sources(<out> <sources...>): the cases that the sources define, as a
-# --gtest_filter names them ("Suite.Case"; a typed test "Suite/*.Case"), in source order.
-# The tree is configured again when a source changes.
-function(gtest_cases_in_sources out)
-  set(cases)
-  foreach(source IN LISTS ARGN)
-    if(NOT source MATCHES "\\.(cpp|cc)$")
-      continue()
-    endif()
-    get_filename_component(path ${source} ABSOLUTE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-    file(READ ${path} text)
-    string(REGEX MATCHALL "(^|[^A-Za-z_0-9])(TYPED_TEST|TEST_F|TEST) *\\( *[A-Za-z_0-9]+ *, *[A-Za-z_0-9]+ *\\)"
-      found "${text}")
-    foreach(hit IN LISTS found)
-      string(REGEX REPLACE "^[^A-Z]*([A-Z_]+) *\\( *([A-Za-z_0-9]+) *, *([A-Za-z_0-9]+).*" "\\1;\\2;\\3"
-        parts "${hit}")
-      list(GET parts 0 kind)
-      list(GET parts 1 suite)
-      list(GET parts 2 case)
-      if(kind STREQUAL "TYPED_TEST")
-        list(APPEND cases "${suite}/*.${case}")
-      else()
-        list(APPEND cases "${suite}.${case}")
-      endif()
-    endforeach()
-  endforeach()
-  set(${out} ${cases} PARENT_SCOPE)
-endfunction()
-
-# expect_every_regex_matches(<binary> <cases> <keyword> <regex> [<value>] ...): the cases'
-# names are what picks their server and time limit, so a regex that matches none of them
-# means a case was renamed or removed, and would then run elsewhere unseen: that stops the
-# configuration. QUIET gives regexes only, PLACE and TIMEOUT regexes each with a value.
-function(expect_every_regex_matches binary cases keyword)
-  set(items ${ARGN})
-  while(items)
-    list(POP_FRONT items regex)
-    if(NOT keyword STREQUAL "QUIET")
-      list(POP_FRONT items)
-    endif()
-    set(matched FALSE)
-    foreach(case IN LISTS cases)
-      if(case MATCHES "${regex}")
-        set(matched TRUE)
-        break()
-      endif()
-    endforeach()
-    if(NOT matched)
-      message(FATAL_ERROR "add_gtest(${binary}): the ${keyword} regex \"${regex}\" matches "
-        "none of its cases; a case it picked was renamed or removed. Rename the regex with "
-        "the case, or remove it.")
-    endif()
-  endwhile()
-endfunction()
-
+# add_gtest(<name> SOURCES <files...> LIBRARIES <targets...>
+#           [SERVER <name>] [LOCK <names...>] [TIMEOUT <seconds>])
+# One call per test binary, and one ctest test of the same name that runs all its cases in
+# one process, in every tree: under Wine a process costs a tenth of a second of processor
+# time to start, and under the sanitizers a few hundredths, more than most cases take (a
+# failed case is named in the test's output). In a Windows tree it runs under the Wine
+# runner on the Wine server SERVER (default "main"): servers run side by side, each with its
+# own prefix (a copy made once per run), its own display and, where it has one, its own
+# locale. A case that needs another server goes into a binary of its own. LOCK
+# names resources of that server that the binary takes while it runs ("desktop": windows
+# that take the foreground; "hkcr": keys that every scan reads). The "quiet" server runs one
+# binary at a time, once the other servers have started, for cases that need the registry
+# and the processor to themselves. A binary may run for 300 seconds, or for TIMEOUT.
+# docs/TESTING.md says which binary a new case goes into.
 function(add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;SERVER" "SOURCES;LIBRARIES;LOCK;QUIET;PLACE;TIMEOUT"
-    ${ARGN})
+  cmake_parse_arguments(ARG "" "SERVER;TIMEOUT" "SOURCES;LIBRARIES;LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   # Each test source pulls in GoogleTest (and on Windows <windows.h>), which costs more to
@@ -127,82 +46,19 @@ function(add_gtest name)
   # the time.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   test_code_options(${name})
-  # An empty TEST_PREFIX is a warning since CMake 3.31 (Debian 13): passed only when given.
-  set(prefix)
-  if(ARG_PREFIX)
-    set(prefix TEST_PREFIX "${ARG_PREFIX}")
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
   endif()
-  gtest_cases_in_sources(cases ${ARG_SOURCES})
-  expect_every_regex_matches(${name} "${cases}" QUIET ${ARG_QUIET})
-  expect_every_regex_matches(${name} "${cases}" PLACE ${ARG_PLACE})
-  expect_every_regex_matches(${name} "${cases}" TIMEOUT ${ARG_TIMEOUT})
+  add_test(NAME ${name} COMMAND ${name})
   if(NOT CMAKE_CROSSCOMPILING)
-    gtest_discover_tests(${name} ${prefix})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     return()
   endif()
   reuse_test_headers(${name})
   if(NOT ARG_SERVER)
     set(ARG_SERVER main)
   endif()
-  # The cases run in batches: one Wine process per binary, server and time limit. A Wine
-  # process costs a tenth of a second of processor time to start, more than most cases take,
-  # and a server's cases that take its locks run one at a time anyway.
-  set(batches)
-  foreach(case IN LISTS cases)
-    set(quiet FALSE)
-    foreach(regex IN LISTS ARG_QUIET)
-      if(case MATCHES "${regex}")
-        set(quiet TRUE)
-      endif()
-    endforeach()
-    if(quiet)
-      set(server quiet)
-      set(locks quiet)
-    else()
-      value_for_case(server "${case}" ${ARG_SERVER} ${ARG_PLACE})
-      set(locks "${ARG_LOCK}")
-    endif()
-    value_for_case(timeout "${case}" 300 ${ARG_TIMEOUT})
-    set(batch ${server}/${timeout})
-    if(NOT batch IN_LIST batches)
-      list(APPEND batches ${batch})
-      set(server_of_${batch} ${server})
-      set(locks_of_${batch} "${locks}")
-      set(cases_of_${batch})
-    endif()
-    list(APPEND cases_of_${batch} ${case})
-  endforeach()
-  # A batch of one case is named after it; the others after the binary and the server,
-  # and their time limit where the server has batches of two limits.
-  foreach(batch IN LISTS batches)
-    set(server ${server_of_${batch}})
-    list(LENGTH cases_of_${batch} count)
-    if(count EQUAL 1)
-      set(test ${ARG_PREFIX}${cases_of_${batch}})
-    else()
-      set(test ${name}@${server})
-      set(same_server ${batches})
-      list(FILTER same_server INCLUDE REGEX "^${server}/")
-      list(LENGTH same_server batches_of_server)
-      if(batches_of_server GREATER 1)
-        string(REPLACE "/" "." test "${name}@${batch}s")
-      endif()
-    endif()
-    list(JOIN cases_of_${batch} ":" filter)
-    add_test(NAME ${test} COMMAND ${name} --gtest_filter=${filter})
-    string(REGEX REPLACE ".*/" "" timeout "${batch}")
-    wine_test_properties(${test} ${server} "${locks_of_${batch}}" ${timeout})
-  endforeach()
-
-  # The binary's own list of cases against the one read from the sources.
-  set(expected ${CMAKE_CURRENT_BINARY_DIR}/${name}.cases)
-  list(JOIN cases "\n" text)
-  file(WRITE ${expected} "${text}\n")
-  add_test(NAME ${name}.listed COMMAND ${CMAKE_COMMAND}
-    -D RUNNER=${WINE_RUNNER} -D STATE=${WINE_STATE} -D BINARY=$<TARGET_FILE:${name}>
-    -D EXPECTED=${expected}
-    -P ${PROJECT_SOURCE_DIR}/cmake/CheckListedTests.cmake)
-  wine_test_properties(${name}.listed ${ARG_SERVER} "" 120)
+  wine_test_properties(${name} ${ARG_SERVER} "${ARG_LOCK}" ${ARG_TIMEOUT})
 endfunction()
 
 # The code of the tests themselves (not the libraries they test, which keep the tree's
@@ -223,7 +79,7 @@ endfunction()
 # tree parses them once, into a precompiled header that the test binaries reuse. A copy is
 # usable only with the macros it was made with that the C++ and Windows headers look at:
 # every test binary is compiled without the min and max macros, and without UNICODE (the
-# layer's names would be renamed by <windows.h> with it; the end-to-end driver calls the
+# layer's names would be renamed by <windows.h> with it; the end-to-end tests call the
 # wide functions by their own names). <windows.h> is in it: most test sources of a Windows
 # tree include it, and it takes longer to parse than GoogleTest. -Winvalid-pch says so if a
 # binary cannot use the copy.
@@ -238,15 +94,22 @@ function(reuse_test_headers target)
     target_precompile_headers(${headers} PRIVATE <gtest/gtest.h> <windows.h> <string> <vector>)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${headers})
-  # Where the copy cannot be used, the headers are read again: GoogleTest's too.
-  target_include_directories(${target} PRIVATE
-    $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
+  # The copy was made with GoogleTest's macros, which a target that does not link it lacks;
+  # where the copy cannot be used, the headers are read again: GoogleTest's too.
+  foreach(property IN ITEMS COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES)
+    set_property(TARGET ${target} APPEND PROPERTY ${property}
+      $<TARGET_PROPERTY:GTest::gtest,INTERFACE_${property}>)
+  endforeach()
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
-# Places one test on a Wine server of this tree, taking the given locks of that server.
+# Places one test on a Wine server of this tree, taking the given locks of that server; on
+# the quiet server, the whole server.
 function(wine_test_properties test server locks timeout)
   wine_server(${server})
+  if(server STREQUAL "quiet")
+    set(locks all)
+  endif()
   list(TRANSFORM locks PREPEND "${server}:")
   wine_server_environment(${server} env)
   set_tests_properties(${test} PROPERTIES

@@ -93,9 +93,14 @@ PLANTED = [
         "which no rule of tests/e2e/include-rules allows",
     ),
     (
-        "tests/e2e/driver.cpp",
+        "tests/e2e/driver_test.cpp",
         '#include "vcl/win32/wide_calls.h"',
         "tests/e2e/include-rules:N (- vcl/win32/)",
+    ),
+    (
+        "tools/driver/driver.cpp",
+        '#include "vcl/win32/wide_calls.h"',
+        "which no rule of tools/driver/include-rules allows",
     ),
     (
         "tests/shared/odd_keys.h",

@@ -71,7 +71,7 @@ for tree in "${trees[@]}"; do
   # the whole file system.
   mapfile -t search < <(find "$dir" -mindepth 1 -maxdepth 1 -type d ! -name wine)
   if ! gcovr --root . --object-directory "$dir" --gcov-executable "$gcov" -j "$jobs" \
-    --exclude 'tests/' --exclude 'build/' --exclude-unreachable-branches \
+    --exclude 'tests/' --exclude 'tools/' --exclude 'build/' --exclude-unreachable-branches \
     --html-details "$out/index.html" --html-title "Coverage: $tree tests" \
     --txt "$out/summary.txt" --print-summary "${search[@]}" >"$out/gcovr.log" 2>&1; then
     cat "$out/gcovr.log"

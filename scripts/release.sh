@@ -106,7 +106,7 @@ for b in "${builds[@]}"; do
       status=1
     }
     out=$checks/$arch-$exe.out
-    if scripts/wine-run.sh --state "$wine_state" "$(tree_of "$arch")/tests/e2e/driver_cli.exe" \
+    if scripts/wine-run.sh --state "$wine_state" "$(tree_of "$arch")/tools/driver/driver_cli.exe" \
       "$exe" "$root/$checks/$name/$exe.exe" >"$out" 2>"$checks/$arch-$exe.err" </dev/null &&
       grep -q '^RFC' "$out"; then
       echo "release: $name/$exe.exe runs: $(grep -c '^RFC' "$out") tagged lines shown"

@@ -31,10 +31,9 @@ esac
 
 # The tree of the "windows" preset (RUN_BUILD_DIR for another one); configured once, then
 # rebuilt only where sources changed. Without a display the program is driven by the
-# end-to-end driver's console tool, driver_cli, which every Windows tree builds (also with
-# BUILD_TESTING off).
+# driver's console tool, driver_cli (tools/driver), which every Windows tree builds.
 build=${RUN_BUILD_DIR:-$root/build/windows}
-driver_cli=$build/tests/e2e/driver_cli.exe
+driver_cli=$build/tools/driver/driver_cli.exe
 targets=("$program")
 [ -z "${DISPLAY:-}" ] && targets+=(driver_cli)
 if [ ! -f "$build/CMakeCache.txt" ]; then

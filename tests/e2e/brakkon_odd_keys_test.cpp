@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
 #include "tests/shared/odd_keys.h"
+#include "tools/driver/driver.h"
 
 namespace e2e {
 namespace {

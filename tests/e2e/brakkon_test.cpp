@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
-#include "tests/e2e/keyboard.h"
 #include "tests/reference/guid_rules.h"
+#include "tools/driver/driver.h"
+#include "tools/driver/keyboard.h"
 
 namespace e2e {
 namespace {

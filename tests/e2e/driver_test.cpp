@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tools/driver/driver.h"
 
 namespace {
 std::atomic<bool> failNextAllocation{false};

@@ -1,5 +1,6 @@
 // What the end-to-end tests share: where the programs are, scratch folders and registry
-// keys that clean up after themselves, line splitting, and finding a program's windows.
+// keys that clean up after themselves, line splitting, one run of brakkon, and what the
+// tests judge a window and an error box by.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "tools/driver/driver.h"
+#include "tools/driver/program_windows.h"
 
 namespace e2e {
 
@@ -47,44 +49,6 @@ std::vector<std::wstring> SplitLines(std::wstring_view text);
 // Every line followed by CR LF.
 std::wstring JoinLines(const std::vector<std::wstring>& lines);
 
-// The program's windows: the main window by its caption, and the application window that
-// owns it and carries the task-bar entry. Without a main window, failure says why.
-struct ProgramWindows {
-    HWND main = nullptr;
-    HWND application = nullptr;
-    std::string failure;
-};
-
-inline constexpr wchar_t kMainCaption[] = L"Pomenar";
-
-// Waits for the main window to exist (shown or not) and returns it with its owner. A
-// program that ended before its window is reported on standard error with its exit code.
-// When Wine lost it (its loader died of a signal, or Wine could not start it) it is
-// started once more, as scripts/wine-run.sh does with a test binary, and process is then
-// the new one.
-ProgramWindows WaitForProgramWindows(Process& process, Millis timeout = kDefaultTimeout);
-
-// The exit code of a program that ended before its window, and what it says: the code that
-// a process lost by Wine shows, or an exception's status.
-std::string ExitBeforeWindow(DWORD exitCode);
-// What a Windows caller sees of a process whose Unix process Wine lost, its loader killed
-// by a signal: an exit with 0 (measured under Wine 8.0, 64- and 32-bit, for SIGKILL and
-// SIGTERM). Neither program ends with 0 before its window, as only a close gives 0.
-inline constexpr DWORD kLostByWine = 0;
-
-// The program's text box: the one multi-line edit of its main window (nullptr until it has
-// one). The one button of a window (nullptr while it has none, or several).
-HWND MemoOf(HWND main);
-HWND OnlyButtonOf(HWND main);
-
-// The text box and the one button of a started program's main window, waiting until both
-// are there and the window answers; nullptr both when they do not come.
-struct MemoAndButton {
-    HWND memo = nullptr;
-    HWND button = nullptr;
-};
-MemoAndButton WaitForMemoAndButton(HWND main);
-
 // One run of brakkon: the lines of its box once the scan is over (the window shown and
 // answering, no error box), after which the program is closed. `failure` names the step that
 // did not come, or the exit code when it was not 0; it is empty when all went well.
@@ -93,16 +57,6 @@ struct BrakkonListing {
     std::string failure;
 };
 BrakkonListing ListingOfOneRun();
-
-// True once the window's thread answers a sent message, that is when it is back in a
-// message loop (a program busy in a handler answers only when the handler is done or has
-// entered a modal loop).
-bool Answers(HWND window, Millis timeout = kDefaultTimeout);
-
-// Makes the window the foreground window and waits until it is. Programs started by tests
-// running alongside take the foreground when they open; focus checks call this first (the
-// window gets back the focus it had when it is activated again).
-bool BringToFront(HWND window, Millis timeout = kDefaultTimeout);
 
 // The distances of a child window from the four edges of its parent's client area.
 struct Margins {

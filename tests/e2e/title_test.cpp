@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tools/driver/driver.h"
 
 namespace e2e {
 namespace {

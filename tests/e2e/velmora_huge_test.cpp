@@ -1,79 +1,15 @@
-// Huge texts through the real velmora, put in as a user does (pasted from the clipboard),
-// then the button pressed: the box must end up holding exactly what the annotation pass
-// gives for the same lines in this process, with no crash, no error box and no hang. A
-// write-back that loses, cuts or reorders text, or splits a surrogate pair, fails here.
-// The sizes take a minute or so each; bench/huge_bench.sh goes on to a million lines and
-// a 50 MB text.
+// Huge texts through the real velmora, pasted and pressed (huge_press.h): 200,000 lines,
+// and one line of a million characters. A write-back that loses, cuts or reorders text, or
+// splits a surrogate pair, fails here. The sizes take a minute or so each;
+// bench/huge_bench.sh goes on to a million lines and a 50 MB text. The mixed lines, about
+// as long as both together, are in velmora_mixed_lines_test.cpp, on a server of their own.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "tests/e2e/driver.h"
-#include "tests/e2e/fixtures.h"
-#include "tests/texts/annotated.h"
+#include "tests/e2e/huge_press.h"
 #include "tests/texts/annotator_lines.h"
 
 namespace e2e {
 namespace {
-
-constexpr Millis kHugeTimeout{600000};
-
-std::wstring Join(const std::vector<std::u16string>& lines) {
-    std::wstring text;
-    size_t size = 0;
-    for (const auto& line : lines) size += line.size() + 2;
-    text.reserve(size);
-    for (const auto& line : lines) {
-        text.append(line.begin(), line.end());
-        text += L"\r\n";
-    }
-    return text;
-}
-
-// The box text after a press: the pass run here over a string list of the same lines.
-std::wstring NativeResult(const std::vector<std::u16string>& lines) {
-    return Join(texts::Annotated(lines));
-}
-
-// Where two long texts first differ, with a little context, instead of both texts whole.
-std::string FirstDifference(const std::wstring& shown, const std::wstring& expected) {
-    size_t at = 0;
-    while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
-    const size_t from = at < 40 ? 0 : at - 40;
-    return "the box holds " + std::to_string(shown.size()) + " characters, the pass gives " +
-           std::to_string(expected.size()) + "; first difference at " + std::to_string(at) +
-           ":\n  box:  " + WideToUtf8(shown.substr(from, 80)) +
-           "\n  pass: " + WideToUtf8(expected.substr(from, 80));
-}
-
-void ExpectPressGivesNativeResult(const std::vector<std::u16string>& lines) {
-    const std::wstring input = Join(lines);
-    const std::wstring expected = NativeResult(lines);
-    ASSERT_NE(input, expected) << "the text must hold lines that the press changes";
-
-    Process process = Process::Start(VelmoraExe());
-    const ProgramWindows windows = WaitForProgramWindows(process);
-    ASSERT_NE(windows.main, nullptr);
-    const auto [memo, button] = WaitForMemoAndButton(windows.main);
-    ASSERT_TRUE(memo && button);
-
-    PasteText(memo, input, kHugeTimeout);
-    ASSERT_EQ(static_cast<size_t>(Send(memo, WM_GETTEXTLENGTH)), input.size())
-        << "the paste did not put the whole text in";
-
-    PendingClick click(button);
-    ASSERT_TRUE(click.Wait(kHugeTimeout)) << "the press did not end";
-    ASSERT_TRUE(process.Running()) << "velmora ended during the press";
-    EXPECT_EQ(process.FindMessageBox(), nullptr) << "the press showed an error";
-
-    // Copied out in pieces: one WM_GETTEXT of the whole box goes unanswered under Wine 10.
-    const std::wstring shown = ReadTextByCopying(memo, kCopyPiece, kHugeTimeout);
-    EXPECT_TRUE(shown == expected) << FirstDifference(shown, expected);
-
-    ASSERT_TRUE(CloseAndWait(process, windows.main, Millis{120000}));
-    EXPECT_EQ(process.ExitCode(), 0u);
-}
 
 TEST(VelmoraHuge, TwoHundredThousandLines) {
     ExpectPressGivesNativeResult(texts::MakeBoxLines(200000));
@@ -81,11 +17,6 @@ TEST(VelmoraHuge, TwoHundredThousandLines) {
 
 TEST(VelmoraHuge, OneLineOfAMillionCharacters) {
     ExpectPressGivesNativeResult({texts::MakeLongLine(1000000)});
-}
-
-// About 10 MB of UTF-16: lines from empty to thousands of characters, with surrogate pairs.
-TEST(VelmoraHuge, MixedLinesWithSurrogatePairs) {
-    ExpectPressGivesNativeResult(texts::MakeMixedLines(5000000));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
-#include "tests/e2e/keyboard.h"
+#include "tools/driver/driver.h"
+#include "tools/driver/keyboard.h"
 
 namespace e2e {
 namespace {

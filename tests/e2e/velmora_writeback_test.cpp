@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "annotator/annotation_pass.h"
-#include "tests/e2e/driver.h"
 #include "tests/e2e/fixtures.h"
+#include "tools/driver/driver.h"
 #include "vcl/classes.h"
 
 namespace e2e {

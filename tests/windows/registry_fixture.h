@@ -260,6 +260,32 @@ inline ScanResult Scan(const std::string& root, vcl::RegistryTestHooks* hooks = 
     return result;
 }
 
+// One key of a listing in a code page, in the registry's order (sorted without regard to case, by UTF-16
+// unit): its exact name and value, and its line as the scan must give it.
+struct Key {
+    std::wstring name;
+    std::wstring value;
+    std::string line;
+};
+
+inline const std::string kGuid = "{00000000-0000-4000-8000-0000000000";
+inline const std::wstring kWideGuid(kGuid.begin(), kGuid.end());
+
+// Makes the keys in a tree of the test's own, several levels deep as the lister's last roots
+// lie, and scans them.
+inline ScanResult ScanKeys(const std::vector<Key>& keys) {
+    KeyTree tree;
+    const std::string root = "Wow6432Node\\DirectShow\\MediaObjects";
+    for (const Key& key : keys) SetWide(tree.Create(root), key.name, key.value);
+    return Scan(tree.Path(root));
+}
+
+inline std::vector<std::string> Lines(const std::vector<Key>& keys) {
+    std::vector<std::string> lines;
+    for (const Key& key : keys) lines.push_back(key.line);
+    return lines;
+}
+
 // A text of count letters, a to z over and over.
 inline std::string Letters(size_t count) {
     std::string text;
@@ -272,6 +298,19 @@ inline void GrowingValue::BeforeDataRead(const vcl::AnsiString&, DWORD, DWORD si
     ++reads;
     if (growths-- > 0) tree.SetString(key, "", Letters(size));
 }
+
+// A key's line as the scan gives it, and what the scan shows in place of a value that is no
+// text and of a key that cannot be opened.
+inline std::string Line(const std::string& guid, const std::string& value) {
+    return "RFCRND " + guid + " " + value;
+}
+inline constexpr char kNotAString[] = "<Not a string!>";
+inline constexpr char kCannotOpen[] = "!!! <ERROR> !!!";
+
+// Three key names in listing order.
+inline const std::string kBefore = "{00000000-0000-4000-8000-000000000000}";
+inline const std::string kFaulty = "{10000000-0000-4000-8000-000000000000}";
+inline const std::string kAfter = "{20000000-0000-4000-8000-000000000000}";
 
 // The bytes of a REG_DWORD value.
 inline std::string Dword(DWORD value) {

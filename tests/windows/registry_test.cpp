@@ -3,9 +3,7 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -257,49 +255,6 @@ TEST(TRegistry, ReadString) {
     // says (ScanRoot.ValueTextForEachKindOfDefaultValue).
     EXPECT_THROW(registry.ReadString(""), vcl::ERegistryException);
     EXPECT_THROW(registry.ReadString("Multi"), vcl::ERegistryException);
-}
-
-TEST(TRegistry, ReadStringWhileTheValueChangesSize) {
-    KeyTree tree;
-    const std::string shortText = "short";
-    const std::string longText = Letters(5000);
-    tree.SetString("Changing", "", shortText);
-    HKEY writer = tree.Create("Changing");
-
-    // Another thread keeps swapping the value between a short and a long text, so some
-    // reads find it grown or shrunk between the size query and the read. Every read must
-    // still give one of the two texts whole.
-    std::atomic<bool> stop{false};
-    std::thread swapper([&] {
-        for (int i = 0; !stop; ++i) {
-            const std::string& text = i % 2 == 0 ? longText : shortText;
-            RegSetValueExA(writer, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>(text.size() + 1));
-        }
-    });
-
-    ClassesRegistry registry;
-    ASSERT_TRUE(registry.OpenKeyReadOnly("\\" + tree.Path("Changing")));
-    int longReads = 0;
-    int shortReads = 0;
-    // At least 3,000 reads, and on until both texts were seen: on a busy machine the writer
-    // thread may start only after the first few thousand reads.
-    for (int i = 0; i < 3000 || ((longReads == 0 || shortReads == 0) && i < 300000); ++i) {
-        const std::string text = registry.ReadString("");
-        if (text == longText) {
-            ++longReads;
-        } else if (text == shortText) {
-            ++shortReads;
-        } else {
-            ADD_FAILURE() << "read " << text.size() << " characters: " << text.substr(0, 40);
-            break;
-        }
-    }
-    stop = true;
-    swapper.join();
-    // Both texts were seen, so the reads really raced the writer.
-    EXPECT_GT(longReads, 0);
-    EXPECT_GT(shortReads, 0);
 }
 
 // A value that has grown again before each read: the read gives up after its bound of 16

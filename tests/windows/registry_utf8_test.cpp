@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "registry_fixture.h"
-#include "tests/shared/code_page_text.h"
+#include "tools/driver/code_page_text.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using regtest::ScanResult;
 using regtest::SetWide;
 
 // UTF-8 bytes by the system's own conversion, as the scan must give them.
-std::string Utf8(const std::wstring& text) { return testtext::ToCodePage(CP_UTF8, text); }
+std::string Utf8(const std::wstring& text) { return e2e::ToCodePage(CP_UTF8, text); }
 
 const std::wstring kGuid = L"{00000000-0000-4000-8000-0000000000";
 

@@ -1,8 +1,8 @@
 // The lister's key scan (lister/scan_root.h) when the registry changes under it, and on
-// keys at the registry's limits: huge values, the longest names, names outside the ANSI code
-// page, symbolic links. The changes are real: hooks of the registry wrapper call back into
-// the test between two of the wrapper's own calls, and the test changes real keys of the
-// prefix. A value that grows on every read is also read through the wrapper alone.
+// symbolic links. The changes are real: hooks of the registry wrapper call back into the
+// test between two of the wrapper's own calls, and the test changes real keys of the
+// prefix. A value that grows on every read is also read through the wrapper alone. The keys
+// at the registry's limits are in registry_quiet_test.cpp.
 #include <windows.h>
 
 #include <functional>
@@ -21,14 +21,16 @@ namespace {
 
 using regtest::Check;
 using regtest::Dword;
+using regtest::kAfter;
+using regtest::kBefore;
+using regtest::kCannotOpen;
 using regtest::KeyTree;
+using regtest::kFaulty;
+using regtest::kNotAString;
 using regtest::Letters;
+using regtest::Line;
 using regtest::Scan;
 using regtest::ScanResult;
-using regtest::SetWide;
-
-constexpr char kNotAString[] = "<Not a string!>";
-constexpr char kCannotOpen[] = "!!! <ERROR> !!!";
 
 // One action, run the first time the wrapper reaches the given point.
 struct Fault : vcl::RegistryTestHooks {
@@ -56,17 +58,9 @@ struct Fault : vcl::RegistryTestHooks {
     }
 };
 
-const std::string kBefore = "{00000000-0000-4000-8000-000000000000}";
-const std::string kFaulty = "{10000000-0000-4000-8000-000000000000}";
-const std::string kAfter = "{20000000-0000-4000-8000-000000000000}";
-
 // Sorts between kBefore and kFaulty, and is longer than the buffer that names of their
 // length are first fetched into.
 const std::string kLongName = "{05000000-0000-4000-8000-000000000000}" + std::string(200, 'x');
-
-std::string Line(const std::string& guid, const std::string& value) {
-    return "RFCRND " + guid + " " + value;
-}
 
 // Three keys in listing order; the middle one is the one that changes.
 void MakeThreeKeys(KeyTree& tree, const std::string& below = "") {
@@ -216,58 +210,6 @@ TEST(ScanRootFaults, MoreDataOnEveryRead) {
     EXPECT_EQ(result.lines,
               (std::vector<std::string>{Line(kBefore, "before"), Line(kFaulty, kNotAString),
                                         Line(kAfter, "after")}));
-    EXPECT_FALSE(result.keyLeftOpen);
-}
-
-TEST(ScanRootFaults, KeysAtTheRegistrysLimits) {
-    ASSERT_EQ(GetACP(), 1252u) << "the names and values below are chosen for Windows-1252";
-    const std::string mebibyte = Letters(1 << 20);
-    // The longest name a key may have: a GUID followed by more characters. Below a root
-    // whose path is longer than "CLSID", as most of the lister's roots are.
-    const std::string guid = "{30000000-0000-4000-8000-000000000000}";
-    const std::string longest = guid + std::string(255 - guid.size(), 'x');
-    // In the ANSI code page (1252) and outside it.
-    const std::string western = "{40000000-0000-4000-8000-0000000000\xe9}";
-    const std::wstring cjkName = L"{50000000-0000-4000-8000-00000000\u4e2d\u6587}";
-
-    KeyTree tree;
-    const std::string root = "Scan\\Root\\With\\A\\Longer\\Path";
-    tree.SetString(root + "\\" + kBefore, "", mebibyte);
-    tree.SetValue(root + "\\{10000000-0000-4000-8000-000000000000}", "", REG_BINARY,
-                  std::string(1 << 20, '\x02'));
-    tree.SetString(root + "\\{20000000-0000-4000-8000-000000000000}", "", mebibyte, REG_EXPAND_SZ);
-    tree.SetString(root + "\\" + longest, "", "longest name");
-    tree.SetString(root + "\\" + western, "", "caf\xe9");
-    SetWide(tree.Create(root), cjkName, L"\u4e2d\u6587 name");
-    SetWide(tree.Create(root), L"{60000000-0000-4000-8000-000000000000}",
-            L"Gr\u00fc\u00dfe \u4e2d\u6587");
-    // A name outside the code page and one that is its listed form: both are listed alike,
-    // and each line shows its own key's value.
-    tree.SetString(root + "\\{70000000-0000-4000-8000-00000000000?}", "", "question mark");
-    SetWide(tree.Create(root), L"{70000000-0000-4000-8000-00000000000\u4e2d}", L"CJK");
-    tree.SetString(root + "\\{80000000-0000-4000-8000-000000000000}", "", "last");
-    // The path the scan opens for the longest name, after its leading backslash.
-    ASSERT_GT(tree.Path(root).size() + 1 + longest.size(), size_t{MAX_PATH});
-
-    const ScanResult result = Scan(tree.Path(root));
-    EXPECT_EQ(result.lines,
-              (std::vector<std::string>{
-                  Line(kBefore, mebibyte.substr(0, 100) + "..."),
-                  Line("{10000000-0000-4000-8000-000000000000}", kNotAString),
-                  Line("{20000000-0000-4000-8000-000000000000}", mebibyte.substr(0, 100) + "..."),
-                  Line(longest, "longest name"),
-                  Line(western, "caf\xe9"),
-                  // Spelled "??", which no key is named; opened by its own name. The
-                  // value's characters outside the code page come through as "?".
-                  Line("{50000000-0000-4000-8000-00000000?\?}", "?? name"),
-                  // The value's characters outside the code page come through as "?".
-                  Line("{60000000-0000-4000-8000-000000000000}",
-                       "Gr\xfc\xdf"
-                       "e ??"),
-                  Line("{70000000-0000-4000-8000-00000000000?}", "question mark"),
-                  Line("{70000000-0000-4000-8000-00000000000?}", "CJK"),
-                  Line("{80000000-0000-4000-8000-000000000000}", "last"),
-              }));
     EXPECT_FALSE(result.keyLeftOpen);
 }
 

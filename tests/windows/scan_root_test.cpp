@@ -1,13 +1,8 @@
 // The lister's key scan (lister/scan_root.h) against real keys of the test prefix: the text
-// of each kind of value, the names it keeps and opens, what a root that adds nothing or a
-// key that cannot be opened leaves, the rights a full scan asks for, and the real scan roots
-// with keys of odd names and values added. The full scans write below (or read) the
-// lister's scan roots whole, so they run on the quiet server (see CMakeLists.txt).
-//
-// In the ANSI code page the system runs in, on keys whose names and values are written
-// through the wide API: each suite runs in one code page and says so first. The
-// ScanRootInCodePage932 cases run on a Wine server started in a Japanese locale, the others
-// in Windows-1252.
+// of each kind of value, the names it keeps and opens, and what a root that adds nothing or
+// a key that cannot be opened leaves; and, in Windows-1252, names and values outside the
+// code page, written through the wide API. The full scans of the real roots are in
+// registry_quiet_test.cpp, the scan in code page 932 in scan_root_cp932_test.cpp.
 #include <windows.h>
 
 #include <set>
@@ -18,22 +13,23 @@
 
 #include "lister/scan_root.h"
 #include "registry_fixture.h"
-#include "tests/shared/odd_keys.h"
 #include "vcl/classes.h"
-#include "vcl/unicode.h"
 #include "vcl/win32/registry.h"
-#include "vcl/win32/registry_test_hooks.h"
 
 namespace {
 
 using regtest::ClassesRegistry;
 using regtest::Dword;
 using regtest::Items;
+using regtest::Key;
 using regtest::KeyTree;
+using regtest::kGuid;
+using regtest::kWideGuid;
 using regtest::Letters;
+using regtest::Lines;
 using regtest::Scan;
+using regtest::ScanKeys;
 using regtest::ScanResult;
-using regtest::SetWide;
 
 TEST(ScanRoot, ValueTextForEachKindOfDefaultValue) {
     struct Case {
@@ -200,148 +196,7 @@ TEST(ScanRoot, NameWithoutGuidEndsTheScanWithTheConversionError) {
     EXPECT_EQ(registry.ReadString(""), "never reached");
 }
 
-// The real scan roots with keys of odd names and values added: a NUL inside a name (made
-// through the native API, as hiding tools make them), a CR or LF inside a name, CR LF inside
-// a default value, names that Windows-1252 cannot spell. Each gives one line, in the
-// registry's order, with the name as spelled and its own value; every other line stays as
-// it was without them.
-std::string Ansi(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int needed =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), needed, nullptr, nullptr);
-    return out;
-}
-
-// The line as the scan forms it: every character of the name as spelled in the code page,
-// and of the key's own value.
-std::string RawLine(const regtest::FixtureKey& fixture) {
-    return "RFCRND " + Ansi(fixture.Spelled()) + " " + Ansi(fixture.value.value_or(L""));
-}
-
-std::vector<std::string> ScanLines(const std::string& root) {
-    const regtest::ScanResult result = regtest::Scan(root);
-    EXPECT_FALSE(result.error);
-    EXPECT_FALSE(result.keyLeftOpen);
-    return result.lines;
-}
-
-TEST(ScanRoot, EachOddKeyIsOneLineAndTheOtherLinesStay) {
-    ASSERT_EQ(GetACP(), 1252u) << "the names are spelled as Windows-1252 spells them";
-    for (const char* root : {"CLSID", "Interface"}) {
-        SCOPED_TRACE(root);
-        const std::string name = root;
-        regtest::OddKeys keys(std::wstring(name.begin(), name.end()));
-        const std::vector<std::string> without = ScanLines(root);
-        // Real registrations of the prefix around the test's own keys.
-        ASSERT_GT(without.size(), 100u);
-
-        keys.MakeOddKeys();
-        const std::vector<std::string> with = ScanLines(root);
-        const std::vector<std::string> expected = regtest::WithOddKeyLines(
-            without, {0}, [](const regtest::FixtureKey& fixture) { return RawLine(fixture); });
-        ASSERT_EQ(with.size(), expected.size());
-        for (size_t i = 0; i < with.size(); ++i) {
-            ASSERT_EQ(with[i], expected[i]) << "line " << i + 1;
-        }
-
-        // Gone again, the listing is as before.
-        keys.RemoveOddKeys();
-        EXPECT_EQ(ScanLines(root), without);
-    }
-}
-
-// The rights a full scan asks for: every open request of the wrapper over the seven
-// roots, noted through its test hooks right before the request goes to the system.
-struct OpenRequests : vcl::RegistryTestHooks {
-    std::vector<REGSAM> masks;
-    void BeforeOpen(HKEY, const std::u16string&, REGSAM access) override {
-        masks.push_back(access);
-    }
-};
-
-std::string Hex(REGSAM mask) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(mask));
-    return text;
-}
-
-TEST(ScanRoot, EveryOpenOfAFullScanAsksForReadRightsOnly) {
-    // Keys that grant less than full read access make the wrapper go down its list of
-    // requests, so every request it can make is seen.
-    KeyTree tree;
-    tree.SetString("{00000000-0000-4000-8000-000000000000}", "", "readable");
-    tree.SetString("{10000000-0000-4000-8000-000000000000}", "", "no notify");
-    tree.Allow("{10000000-0000-4000-8000-000000000000}",
-               READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
-    tree.SetString("{20000000-0000-4000-8000-000000000000}", "", "query only");
-    tree.Allow("{20000000-0000-4000-8000-000000000000}", KEY_QUERY_VALUE);
-    tree.SetString("{30000000-0000-4000-8000-000000000000}", "", "locked");
-    tree.Allow("{30000000-0000-4000-8000-000000000000}", 0);
-
-    OpenRequests requests;
-    vcl::TRegistry registry;
-    registry.SetRootKey(HKEY_CLASSES_ROOT);
-    registry.SetTestHooks(&requests);
-    vcl::TStringList<char> names;
-    vcl::TStringList<char> lines;
-    for (const char* root : kScanRoots) ScanRoot(registry, names, root, lines);
-    const size_t realKeyLines = static_cast<size_t>(lines.Count());
-    ScanRoot(registry, names, tree.Root(), lines);
-
-    // The prefix registers hundreds of classes and interfaces, so the scan was real.
-    EXPECT_GT(realKeyLines, 500u);
-    EXPECT_EQ(lines[lines.Count() - 1],
-              "RFCRND {30000000-0000-4000-8000-000000000000} !!! <ERROR> !!!");
-    ASSERT_GT(requests.masks.size(), realKeyLines);
-
-    // No right to change a key, its values, its subkeys or its security, and no request for
-    // "whatever is allowed": reading rights only, in every request, the fallbacks included.
-    const std::set<REGSAM> seen(requests.masks.begin(), requests.masks.end());
-    constexpr REGSAM kChangingRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK |
-                                       DELETE | WRITE_DAC | WRITE_OWNER | MAXIMUM_ALLOWED |
-                                       GENERIC_WRITE | GENERIC_ALL | ACCESS_SYSTEM_SECURITY;
-    for (const REGSAM mask : seen) {
-        EXPECT_EQ(mask & kChangingRights, 0u) << Hex(mask);
-        EXPECT_EQ(mask & ~KEY_READ, 0u) << Hex(mask) << " asks for more than reading";
-    }
-}
-
-// Names and values outside the code page, and in a double-byte one.
-// One key of a listing, in the registry's order (sorted without regard to case, by UTF-16
-// unit): its exact name and value, and its line as the scan must give it.
-struct Key {
-    std::wstring name;
-    std::wstring value;
-    std::string line;
-};
-
-const std::string kGuid = "{00000000-0000-4000-8000-0000000000";
-const std::wstring kWideGuid(kGuid.begin(), kGuid.end());
-
-// Makes the keys in a tree of the test's own, several levels deep as the lister's last roots
-// lie, and scans them.
-ScanResult ScanKeys(const std::vector<Key>& keys) {
-    KeyTree tree;
-    const std::string root = "Wow6432Node\\DirectShow\\MediaObjects";
-    for (const Key& key : keys) SetWide(tree.Create(root), key.name, key.value);
-    return Scan(tree.Path(root));
-}
-
-std::vector<std::string> Lines(const std::vector<Key>& keys) {
-    std::vector<std::string> lines;
-    for (const Key& key : keys) lines.push_back(key.line);
-    return lines;
-}
-
-std::string Repeat(const std::string& text, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += text;
-    return out;
-}
-
+// Names and values outside the code page.
 TEST(ScanRootInCodePage1252, EachKeyShowsItsOwnValueWhateverItsNameHolds) {
     ASSERT_EQ(GetACP(), 1252u) << "the names are spelled as Windows-1252 spells them";
     const std::vector<Key> keys = {
@@ -385,48 +240,6 @@ TEST(ScanRootInCodePage1252, AFullWidthTagDigitIsNoHexadecimalDigit) {
     EXPECT_EQ(result.error, u"'$?' is not a valid integer value");
     EXPECT_EQ(result.lines, std::vector<std::string>{keys[0].line});
     EXPECT_FALSE(result.keyLeftOpen);
-}
-
-// Code page 932 (Shift_JIS), as the bytes of the ANSI calls give it.
-const std::string kNichi = "\x93\xfa";                             // 日
-const std::string kNihongo = kNichi + "\x96\x7b" + "\x8c\xea";     // 日本語
-const std::string kNoAtai = std::string("\x82\xcc") + "\x92\x6c";  // の値
-
-TEST(ScanRootInCodePage932, DoubleByteNamesAndValuesAndTheCut) {
-    ASSERT_EQ(GetACP(), 932u) << "run on the server started in a Japanese locale";
-    std::wstring eighty;
-    for (int i = 0; i < 80; ++i) eighty += L"\u65e5";
-    std::wstring fortyNine;
-    for (int i = 0; i < 49; ++i) fortyNine += L"\u65e5";
-    const std::vector<Key> keys = {
-        {kWideGuid + L"A1}\u65e5\u672c\u8a9e", L"\u65e5\u672c\u8a9e\u306e\u5024",
-         "RFCRND " + kGuid + "A1}" + kNihongo + " " + kNihongo + kNoAtai},
-        // 1 + 160 bytes: the 100th byte leads a character, so the cut ends before it.
-        {kWideGuid + L"A2}", L"a" + eighty,
-         "RFCRND " + kGuid + "A2} a" + Repeat(kNichi, 49) + "..."},
-        // 2 + 160 bytes: the 100th byte ends a character, so the cut takes 100 bytes.
-        {kWideGuid + L"A3}", L"ab" + eighty,
-         "RFCRND " + kGuid + "A3} ab" + Repeat(kNichi, 49) + "..."},
-        // Exactly 100 bytes: whole.
-        {kWideGuid + L"A4}", L"ab" + fortyNine, "RFCRND " + kGuid + "A4} ab" + Repeat(kNichi, 49)},
-        // A Hangul syllable, which 932 lacks, is spelled "?", the name of the key before it.
-        {kWideGuid + L"A5}?", L"question mark key", "RFCRND " + kGuid + "A5}? question mark key"},
-        {kWideGuid + L"A5}\ud55c", L"hangul own value",
-         "RFCRND " + kGuid + "A5}? hangul own value"},
-        // An accented letter, which 932 lacks and the system's own conversion spells as the
-        // plain letter, the name of the key before it.
-        {kWideGuid + L"A6}e", L"plain letter key", "RFCRND " + kGuid + "A6}e plain letter key"},
-        {kWideGuid + L"A6}\u00e9", L"accented own value",
-         "RFCRND " + kGuid + "A6}? accented own value"},
-    };
-    const ScanResult result = ScanKeys(keys);
-    EXPECT_FALSE(result.error);
-    EXPECT_FALSE(result.keyLeftOpen);
-    ASSERT_EQ(result.lines, Lines(keys));
-    // What the lister's box shows of the first line: the Japanese text as written.
-    EXPECT_EQ(vcl::AnsiToUnicode(result.lines[0]),
-              u"RFCRND {00000000-0000-4000-8000-0000000000A1}\u65e5\u672c\u8a9e "
-              u"\u65e5\u672c\u8a9e\u306e\u5024");
 }
 
 }  // namespace

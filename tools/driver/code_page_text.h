@@ -1,5 +1,5 @@
-// Text in a code page by the system's own conversion: what the tests compare the layer's and
-// the programs' own conversions with. Shared by the scan's tests and the end-to-end driver.
+// Text in a code page by the system's own conversion: how the driver spells a program's text,
+// and what the scan's tests compare the layer's own conversion with.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace testtext {
+namespace e2e {
 
 // The bytes of text in codePage (CP_ACP, CP_UTF8, ...), with no best-fit flags: as
 // WideCharToMultiByte gives them by default.
@@ -21,4 +21,4 @@ inline std::string ToCodePage(UINT codePage, std::wstring_view text) {
     return bytes;
 }
 
-}  // namespace testtext
+}  // namespace e2e

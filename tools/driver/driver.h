@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/shared/code_page_text.h"
+#include "tools/driver/code_page_text.h"
 
 namespace e2e {
 
@@ -27,7 +27,6 @@ inline constexpr Millis kDefaultTimeout{30000};
 
 // Text in a code page (CP_UTF8, CP_ACP, CP_OEMCP, ...) and back.
 std::wstring FromCodePage(UINT codePage, std::string_view bytes);
-using testtext::ToCodePage;
 inline std::wstring Utf8ToWide(std::string_view utf8) { return FromCodePage(CP_UTF8, utf8); }
 inline std::string WideToUtf8(std::wstring_view text) { return ToCodePage(CP_UTF8, text); }
 
@@ -43,9 +42,11 @@ bool WaitUntil(const std::function<bool()>& ready, Millis timeout = kDefaultTime
 class Process {
 public:
     // Starts exe with its own folder as working folder. show is passed through STARTUPINFO
-    // (STARTF_USESHOWWINDOW); std::nullopt passes no show command at all.
+    // (STARTF_USESHOWWINDOW); std::nullopt passes no show command at all. No arguments is
+    // {} and not L"": GCC 12 inlines the copy of the literal into callers and warns of a
+    // read out of its bounds that the copy cannot make.
     static Process Start(const std::wstring& exe, std::optional<WORD> show = SW_SHOWNORMAL,
-                         const std::wstring& arguments = L"");
+                         const std::wstring& arguments = {});
 
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
@@ -136,6 +137,16 @@ inline int Height(const RECT& r) { return r.bottom - r.top; }
 
 // The window that has the keyboard focus in the thread that owns window.
 HWND FocusOf(HWND window);
+
+// True once the window's thread answers a sent message, that is when it is back in a
+// message loop (a program busy in a handler answers only when the handler is done or has
+// entered a modal loop).
+bool Answers(HWND window, Millis timeout = kDefaultTimeout);
+
+// Makes the window the foreground window and waits until it is. Programs started by tests
+// running alongside take the foreground when they open; focus checks call this first (the
+// window gets back the focus it had when it is activated again).
+bool BringToFront(HWND window, Millis timeout = kDefaultTimeout);
 
 // A click sent with SendMessageCallback: it does not wait for the handler, and Done()
 // tells when the handler has returned (a modal message box keeps it from returning).

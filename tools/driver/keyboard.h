@@ -1,4 +1,4 @@
-// Real keyboard input for the end-to-end tests, and what it leaves behind: the selection
+// Real keyboard input to a program, and what it leaves behind: the selection
 // of an edit control and the text on the clipboard.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/e2e/driver.h"
+#include "tools/driver/driver.h"
 
 namespace e2e {
 

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "tools/driver/driver.h"
+#include "tools/driver/program_windows.h"
 
 namespace {
 
@@ -79,13 +80,6 @@ bool WaitForIdleWindow(const Process& process, HWND main) {
         Millis{120000});
 }
 
-HWND ChildEdit(HWND main, bool multiLine) {
-    for (HWND w : ChildrenOfClass(main, L"Edit")) {
-        if (((Style(w) & ES_MULTILINE) != 0) == multiLine) return w;
-    }
-    return nullptr;
-}
-
 const wchar_t kSample[] =
     L"3f2a8c41-7d0e-4b6a-9c12-5e7f80a1b2c3: Print spooler\r\n"
     L"{C7D1E2F3-A4B5-11C6-8D7E-F8A9B0C1D2E3}: Clock service\r\n"
@@ -103,14 +97,12 @@ int Run(const Options& options) {
     const std::wstring& close = options.close;
 
     Process process = Process::Start(options.program);
-    const HWND main = process.WaitForWindow(
-        [](HWND w) { return Caption(w) == L"Pomenar" && ClassName(w) != L"#32770"; },
-        Millis{120000});
+    const HWND main = WaitForProgramWindows(process, Millis{120000}).main;
     if (!main || !WaitForIdleWindow(process, main)) {
         PrintError("the program's window did not come up");
         return 3;
     }
-    const HWND memo = ChildEdit(main, true);
+    const HWND memo = MemoOf(main);
     if (!memo) {
         PrintError("no text box in the window");
         return 3;

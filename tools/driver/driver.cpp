@@ -1,4 +1,4 @@
-#include "tests/e2e/driver.h"
+#include "tools/driver/driver.h"
 
 #include <algorithm>
 #include <atomic>
@@ -428,6 +428,21 @@ HWND FocusOf(HWND window) {
         Fail("GetGUIThreadInfo");
     }
     return info.hwndFocus;
+}
+
+bool Answers(HWND window, Millis timeout) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL,
+                               static_cast<UINT>(timeout.count()), &ignored) != 0;
+}
+
+bool BringToFront(HWND window, Millis timeout) {
+    return WaitUntil(
+        [&] {
+            if (GetForegroundWindow() != window) SetForegroundWindow(window);
+            return GetForegroundWindow() == window && Answers(window);
+        },
+        timeout, Millis{20});
 }
 
 // ---------------------------------------------------------------------------------------

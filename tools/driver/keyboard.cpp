@@ -1,8 +1,6 @@
-#include "tests/e2e/keyboard.h"
+#include "tools/driver/keyboard.h"
 
 #include <vector>
-
-#include "tests/e2e/fixtures.h"
 
 namespace e2e {
 
