@@ -1,7 +1,5 @@
 #include "lister/scan_root.h"
 
-#include <vector>
-
 #include "guidtag/guidtag.h"
 #include "vcl/unicode.h"
 
@@ -35,21 +33,21 @@ void ScanRoot(vcl::TRegistry& registry, vcl::TStringList<char>& names, const vcl
               vcl::TStrings<char>& lines) {
     const vcl::AnsiString rootPath = "\\" + root + "\\";
     if (!registry.OpenKeyReadOnly(rootPath)) return;
-    // Each name also as the registry holds it: the listed spelling can be another key's
-    // name, where the code page lacks a character of it.
-    const std::vector<vcl::TRegistry::ListedKey> keys = registry.ListKeys();
+    // Each name also as the registry holds it, where that is not what the spelling converts
+    // back to: the listed spelling can be another key's name, where the code page lacks a
+    // character of it.
+    const vcl::TRegistry::ExactNames exact = registry.ListKeys(names);
     registry.CloseKey();
-    names.Clear();
-    for (const auto& key : keys) names.Add(key.spelling);
 
     // A snapshot: the names are all fetched before any value is read.
-    for (const auto& key : keys) {
-        const vcl::AnsiString guid = guidtag::NormalizeGuidText(key.spelling);
+    for (int index = 0; index < names.Count(); ++index) {
+        const vcl::AnsiString spelling = names.Get(index);
+        const vcl::AnsiString guid = guidtag::NormalizeGuidText(spelling);
         if (!guidtag::IsGuidCandidate(guid)) continue;
 
         vcl::AnsiString value;
         // Opened by the listed key's own name: a bare GUID's key has no braces.
-        if (registry.OpenKeyReadOnly(rootPath, key.name)) {
+        if (registry.OpenKeyReadOnly(rootPath, exact.Of(static_cast<size_t>(index), spelling))) {
             value = ShownValue(registry);
             registry.CloseKey();
         } else {

@@ -315,7 +315,10 @@ TEST(TRegistry, KeyDeletedBeforeItsSubkeysAreCounted) {
         << "the deleted key could still be counted";
     registry.GetKeyNames(names);
     EXPECT_EQ(Items(names), std::vector<std::string>{});
-    EXPECT_TRUE(registry.ListKeys().empty());
+    vcl::TStringList<char> listed;
+    listed.Add("left over");
+    registry.ListKeys(listed);
+    EXPECT_EQ(Items(listed), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -152,20 +152,18 @@ bool TRegistry::Open(HKEY base, const std::u16string& path) {
     return true;
 }
 
-void TRegistry::GetKeyNames(TStrings<char>& list) {
-    list.Clear();
-    for (ListedKey& key : ListKeys()) list.Add(std::move(key.spelling));
-}
+void TRegistry::GetKeyNames(TStrings<char>& list) { ListKeys(list); }
 
-std::vector<TRegistry::ListedKey> TRegistry::ListKeys() {
-    std::vector<ListedKey> keys;
-    if (currentKey_ == nullptr) return keys;
+TRegistry::ExactNames TRegistry::ListKeys(TStrings<char>& list) {
+    list.Clear();
+    ExactNames exact;
+    if (currentKey_ == nullptr) return exact;
 
     DWORD count = 0;
     DWORD longest = 0;
     if (RegQueryInfoKeyW(currentKey_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        return keys;
+        return exact;
     }
     if (hooks_ != nullptr) hooks_->AfterCount(count);
 
@@ -175,15 +173,20 @@ std::vector<TRegistry::ListedKey> TRegistry::ListKeys() {
     KeyName name;
     for (DWORD index = 0; index < count; ++index) {
         if (!FetchKeyName(currentKey_, index, buffer, name)) break;
-        keys.push_back({UnicodeToAnsi(name), name});
+        AnsiString spelling = UnicodeToAnsi(name);
+        // Where the spelling lost or changed a character, only the name itself opens the key.
+        if (AnsiToUnicode(spelling) != name) exact.kept_.push_back({index, name});
+        list.Add(std::move(spelling));
     }
-    if (hooks_ != nullptr) {
-        // The hooks see the spellings, as a caller of GetKeyNames would; only tests pay.
-        TStringList<char> spellings;
-        for (const ListedKey& key : keys) spellings.Add(key.spelling);
-        hooks_->AfterListing(spellings);
-    }
-    return keys;
+    if (hooks_ != nullptr) hooks_->AfterListing(list);
+    return exact;
+}
+
+TRegistry::KeyName TRegistry::ExactNames::Of(size_t index, const AnsiString& spelling) const {
+    const auto kept = std::lower_bound(kept_.begin(), kept_.end(), index,
+                                       [](const Kept& k, size_t at) { return k.index < at; });
+    if (kept != kept_.end() && kept->index == index) return kept->name;
+    return AnsiToUnicode(spelling);
 }
 
 AnsiString TRegistry::ReadString(const AnsiString& name) {

@@ -35,11 +35,22 @@ public:
     // A subkey's name exactly as the registry holds it: UTF-16, whatever its characters,
     // NULs included.
     using KeyName = std::u16string;
-    // A listed subkey: its name spelled in the ANSI code page, as GetKeyNames lists it, and
-    // the name that opens that subkey and no other.
-    struct ListedKey {
-        AnsiString spelling;
-        KeyName name;
+    // What opens each subkey of a listing: most names are what their spelling converts back
+    // to (AnsiToUnicode), so only the names of the others are kept, each by its place in the
+    // list. A listing of many keys then holds each name once, as its spelling.
+    class ExactNames {
+    public:
+        // The name that opens the subkey listed at index as spelling, and no other subkey.
+        KeyName Of(size_t index, const AnsiString& spelling) const;
+
+    private:
+        friend class TRegistry;
+        struct Kept {
+            size_t index;
+            KeyName name;
+        };
+        // In the order of the listing.
+        std::vector<Kept> kept_;
     };
 
     // Starts at HKEY_CURRENT_USER with no key open.
@@ -81,8 +92,8 @@ public:
     // Each name is spelled in the ANSI code page, a character that the code page does not
     // hold exactly as "?" (UnicodeToAnsi), so two keys can share a spelling.
     void GetKeyNames(TStrings<char>& list);
-    // The same listing, each subkey with the name that opens it.
-    std::vector<ListedKey> ListKeys();
+    // The same listing into list, and what opens each subkey listed.
+    ExactNames ListKeys(TStrings<char>& list);
 
     // The value's text, for a string or expandable string: its characters up to the first
     // NUL, with %references% left as stored. The empty text when the value does not exist
