@@ -26,21 +26,6 @@ private:
     HWND edit_;
 };
 
-// The control's text, read with room for it to grow by a sixty-fourth in place: a whole
-// write then builds its text where it was read (vcl/textlines.h) and frees the block, whose
-// larger hole the box's own copy of the new text can take where address space is short.
-// Room that is never written costs no memory.
-std::u16string ReadWithRoom(HWND edit) {
-    const size_t length = win32::TextLength(edit);
-    std::u16string text;
-    text.reserve(length + length / 64 + 1);
-    text.resize(length + 1);
-    const auto copied = static_cast<size_t>(SendMessageW(
-        edit, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())));
-    text.resize(copied < length ? copied : length);
-    return text;
-}
-
 }  // namespace
 
 template <class CharT>
@@ -106,7 +91,11 @@ void TMemoLines<CharT>::Clear() {
 template <class CharT>
 void TMemoLines<CharT>::SetUpdateState(bool updating) {
     if (updating) {
-        buffer_ = TextLines<char16_t>(ReadWithRoom(edit_));
+        // Read with room for a sixty-fourth more: a whole write then builds its text where
+        // it was read (vcl/textlines.h) and frees the block, whose larger hole the box's own
+        // copy of the new text can take where address space is short. Room that is never
+        // written costs no memory.
+        buffer_ = TextLines<char16_t>(win32::GetText(edit_, 64));
         dirty_ = false;
         caretLine_ = -1;
         return;

@@ -11,9 +11,11 @@ void ThrowLastError(std::u16string_view what) {
     throw Exception(std::u16string(what) + u" (system error " + IntToStr<char16_t>(code) + u")");
 }
 
-std::u16string GetText(HWND window) {
+std::u16string GetText(HWND window, size_t growth) {
     const auto length = static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::u16string text(length + 1, u'\0');
+    std::u16string text;
+    if (growth > 0) text.reserve(length + length / growth + 1);
+    text.resize(length + 1);
     const auto copied =
         static_cast<size_t>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
                                          reinterpret_cast<LPARAM>(text.data())));

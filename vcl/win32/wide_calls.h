@@ -17,8 +17,9 @@ namespace vcl::win32 {
 // The system error of the last call, as an Exception naming what failed.
 [[noreturn]] void ThrowLastError(std::u16string_view what);
 
-// The whole text of a window, however long (WM_GETTEXTLENGTH, then WM_GETTEXT).
-std::u16string GetText(HWND window);
+// The whole text of a window, however long (WM_GETTEXTLENGTH, then WM_GETTEXT). With
+// growth n above 0 the string has room beyond the text for a n-th of it more, in place.
+std::u16string GetText(HWND window, size_t growth = 0);
 // The length of the window's text (WM_GETTEXTLENGTH). Only its low 32 bits count: a 32-bit
 // window's answer can reach a 64-bit caller sign-extended.
 size_t TextLength(HWND window);
